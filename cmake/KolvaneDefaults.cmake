@@ -1,0 +1,10 @@
+# Compiler settings shared by every target of our own code.
+
+# Our code is built with warnings as errors; third-party code is not.
+function(kolvane_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$" AND WIN32)
+        # x87 excess precision would change the samples: use SSE2 arithmetic.
+        target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
+    endif()
+endfunction()
