@@ -20,9 +20,8 @@ struct Note {
     uint8_t velocity;
 };
 
-const Note kChord[] = {
-    {0, 4, 48, 96}, {0, 4, 55, 90}, {0, 4, 60, 90}, {0, 4, 64, 88}, {0, 4, 67, 86}, {0, 4, 74, 84},
-};
+// Four notes: a fuller chord of phase-aligned voices would drive the sum far past full scale.
+const Note kChord[] = {{0, 4, 48, 96}, {0, 4, 55, 90}, {0, 4, 60, 90}, {0, 4, 64, 88}};
 
 const Note kBass[] = {
     {0.0, 0.4, 36, 110}, {0.5, 0.4, 36, 80}, {1.0, 0.4, 48, 100}, {1.5, 0.4, 36, 80},

@@ -6,7 +6,7 @@
 #include <string>
 
 enum class Phrase {
-    Chord,  // a six-note chord held for two seconds
+    Chord,  // a four-note chord held for two seconds
     Bass,   // an eighth-note bass line with gaps between the notes
     Legato, // a run whose notes overlap, for glide and legato modes
     Demo,   // the three in sequence with room for each release
