@@ -16,6 +16,9 @@
 #ifndef BAD_MAGIC_PATH
 #define BAD_MAGIC_PATH "bad_magic.so"
 #endif
+#ifndef CRASHING_PLUGIN_PATH
+#define CRASHING_PLUGIN_PATH "crashing_plugin.so"
+#endif
 
 namespace {
 
@@ -27,6 +30,7 @@ struct ErrorCase {
     // Makes the inputs in the folder and returns the arguments; the output is out.wav there.
     std::function<std::vector<std::string>(const ScratchFolder&)> arguments;
     const char* message;
+    int exitCode = 1; // 2 for a refused command line, -1 for a crash
 };
 
 std::vector<std::string> Render(const std::string& module, const ScratchFolder& folder,
@@ -80,6 +84,18 @@ const ErrorCase kErrorCases[] = {
          return Render(kModule, f, {"--program", "500"});
      },
      "program 500 does not exist"},
+    {"parameter index out of range",
+     [](const ScratchFolder& f) {
+         return Render(kModule, f, {"--param", "38=0.5"});
+     },
+     "parameter 38 does not exist"},
+    {"parameter value out of range",
+     [](const ScratchFolder& f) {
+         return Render(kModule, f, {"--param", "13=1.5"});
+     },
+     "the value must be normalised, between 0 and 1", 2},
+    {"plug-in crashing mid-render",
+     [](const ScratchFolder& f) { return Render(CRASHING_PLUGIN_PATH, f); }, "", -1},
     {"output folder missing",
      [](const ScratchFolder& f) {
          return std::vector<std::string>{kModule, f.File("missing/out.wav")};
@@ -91,7 +107,8 @@ TEST(Renderer, EachBadInputFailsWithItsMessageAndLeavesNoOutput) {
     for (const ErrorCase& bad : kErrorCases) {
         ScratchFolder folder;
         RunResult run = RunRenderer(bad.arguments(folder));
-        EXPECT_EQ(run.exitCode, 1) << bad.name << " ends the renderer with exit code 1";
+        EXPECT_EQ(run.exitCode, bad.exitCode)
+            << bad.name << " ends the renderer with exit code " << bad.exitCode;
         EXPECT_NE(run.output.find(bad.message), std::string::npos)
             << bad.name << " prints \"" << bad.message << "\"; it printed: " << run.output;
         for (const std::string& entry : folder.Entries()) {

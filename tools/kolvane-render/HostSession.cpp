@@ -230,15 +230,15 @@ void HostSession::AdvanceTime(int frames) {
     timeInfo.barStartPos = timeInfo.ppqPos - std::fmod(timeInfo.ppqPos, 4.0);
 }
 
-VstIntPtr VSTCALLBACK HostSession::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                            VstIntPtr value, void* ptr, float) {
+VstIntPtr VSTCALLBACK HostSession::Callback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr,
+                                            void* ptr, float) {
     auto* session =
         effect && effect->user ? static_cast<HostSession*>(effect->user) : sessionBeingCreated;
     if (opcode == audioMasterVersion) return kVstVersion;
-    return session ? session->Answer(opcode, index, value, ptr) : 0;
+    return session ? session->Answer(opcode, ptr) : 0;
 }
 
-VstIntPtr HostSession::Answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr) {
+VstIntPtr HostSession::Answer(VstInt32 opcode, void* ptr) {
     switch (opcode) {
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(&timeInfo);

@@ -26,6 +26,7 @@ public:
     // and sets the sample rate and block size. False with a reason on any failure.
     bool Open(const std::string& modulePath, double sampleRate, int blockSize, std::string& error);
 
+    // The queries and settings below need a successful Open.
     int ProgramCount() const { return effect->numPrograms; }
     int ParamCount() const { return effect->numParams; }
     std::string ProgramName(int index);
@@ -54,7 +55,7 @@ private:
 
     static VstIntPtr VSTCALLBACK Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                           VstIntPtr value, void* ptr, float opt);
-    VstIntPtr Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
+    VstIntPtr Answer(VstInt32 opcode, void* ptr);
 
     std::unique_ptr<ModuleLoader> module;
     AEffect* effect = nullptr;

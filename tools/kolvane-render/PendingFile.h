@@ -1,5 +1,6 @@
 // An output file that appears only when complete: written under a temporary name beside its
-// final path and renamed onto it on success, removed on any failure.
+// final path and renamed onto it on success, removed on any failure, including a signal that
+// ends the program. One pending file at a time.
 #pragma once
 
 #include <string>

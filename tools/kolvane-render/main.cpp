@@ -7,6 +7,7 @@
 #include "WavWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,8 @@ struct Options {
     std::string modulePath;
     std::string outputPath;
     std::string midiPath;
-    std::string phraseName;
+    Phrase phrase = Phrase::Demo;
+    bool phraseGiven = false;
     int program = -1;
     std::vector<ParamSetting> params;
     double sampleRate = 44100.0;
@@ -95,12 +97,16 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--midi", [](Options& o, const std::string& v) { return o.midiPath = v, !v.empty(); },
+    {"--midi",
+     [](Options& o, const std::string& v) {
+         o.midiPath = v;
+         return !v.empty();
+     },
      "a file name"},
     {"--phrase",
      [](Options& o, const std::string& v) {
-         Phrase phrase;
-         return o.phraseName = v, PhraseFromName(v, phrase);
+         o.phraseGiven = true;
+         return PhraseFromName(v, o.phrase);
      },
      "chord, bass, legato or demo"},
     {"--program",
@@ -157,7 +163,7 @@ bool CheckPositionals(Options& options, const std::vector<std::string>& position
     }
     options.modulePath = positionals[0];
     if (wanted == 2) options.outputPath = positionals[1];
-    if (!options.midiPath.empty() && !options.phraseName.empty()) {
+    if (!options.midiPath.empty() && options.phraseGiven) {
         error = "use either --midi or --phrase, not both";
         return false;
     }
@@ -192,9 +198,7 @@ bool LoadEvents(const Options& options, EventList& events, std::string& error) {
     if (!options.midiPath.empty()) {
         return ReadSmfFile(options.midiPath, options.sampleRate, events, error);
     }
-    Phrase phrase = Phrase::Demo;
-    if (!options.phraseName.empty()) PhraseFromName(options.phraseName, phrase);
-    events = PhraseEvents(phrase, options.sampleRate);
+    events = PhraseEvents(options.phrase, options.sampleRate);
     return true;
 }
 
@@ -205,14 +209,14 @@ bool IsIndex(const std::string& key) {
 bool ApplyParam(HostSession& session, const ParamSetting& setting, std::string& error) {
     int index = -1;
     if (IsIndex(setting.key)) {
-        ParseInt(setting.key, index);
-    } else {
-        index = session.FindParam(setting.key);
-        if (index < 0) {
-            error =
-                "unknown parameter name \"" + setting.key + "\" (--list-params shows the names)";
-            return false;
-        }
+        // An index too large to parse is as absent as one past the last parameter.
+        if (!ParseInt(setting.key, index)) index = session.ParamCount();
+        return session.SetParam(index, setting.value, error);
+    }
+    index = session.FindParam(setting.key);
+    if (index < 0) {
+        error = "unknown parameter name \"" + setting.key + "\" (--list-params shows the names)";
+        return false;
     }
     return session.SetParam(index, setting.value, error);
 }
