@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-Bytes Be(uint32_t value, int count) {
+Bytes Be(uint64_t value, int count) {
     Bytes bytes;
     for (int shift = 8 * (count - 1); shift >= 0; shift -= 8) {
         bytes.push_back(static_cast<uint8_t>(value >> shift));

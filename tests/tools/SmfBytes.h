@@ -8,7 +8,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Be(uint32_t value, int count); // big-endian, count bytes
+Bytes Be(uint64_t value, int count); // big-endian, count bytes
 Bytes VarLength(uint32_t value);     // a variable-length quantity
 Bytes Chunk(const char* tag, const Bytes& body);
 Bytes Header(uint16_t format, uint16_t tracks, uint16_t division);
