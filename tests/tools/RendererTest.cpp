@@ -94,7 +94,8 @@ const ErrorCase kErrorCases[] = {
          return Render(kModule, f, {"--param", "13=1.5"});
      },
      "the value must be normalised, between 0 and 1", 2},
-    {"plug-in crashing mid-render",
+    // Found through main (a missed fallback would fail with exit code 1 instead).
+    {"plug-in exporting only main, crashing mid-render",
      [](const ScratchFolder& f) { return Render(CRASHING_PLUGIN_PATH, f); }, "", -1},
     {"output folder missing",
      [](const ScratchFolder& f) {
