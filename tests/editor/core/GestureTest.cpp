@@ -237,4 +237,6 @@ TEST_F(GestureTest, TheCapturedControlKeepsTheGestureOutsideItsBoundsAndTheEdito
     ASSERT_EQ(calls.size(), 6u) << "begin, the press, three drags, end";
     EXPECT_EQ(calls.back(), End(8)) << "releasing over the background ends the fader's edit";
     EXPECT_EQ(Editor().ControlAt(890, 440), 0) << "the release ended the capture";
+    EXPECT_FALSE(Editor().HandleKeyDown(CenterX(kOsc1FineKnob), CenterY(kOsc1FineKnob), 5))
+        << "no control takes keys, so the window passes them on to the host";
 }
