@@ -240,3 +240,24 @@ TEST_F(GestureTest, TheCapturedControlKeepsTheGestureOutsideItsBoundsAndTheEdito
     EXPECT_FALSE(Editor().HandleKeyDown(CenterX(kOsc1FineKnob), CenterY(kOsc1FineKnob), 5))
         << "no control takes keys, so the window passes them on to the host";
 }
+
+TEST_F(GestureTest, HostValuesArePaintedTwiceAndGestureValuesOnce) {
+    constexpr int kVolumeKnob = 49; // never dimmed, so only its own value marks it
+    Tick();
+    Tick();
+    ASSERT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "two ticks paint everything clean";
+    SetPlain(37, 0.3);
+    EXPECT_TRUE(ControlAt(kVolumeKnob).NeedsPaint()) << "a host value marks the knob";
+    Tick();
+    EXPECT_TRUE(ControlAt(kVolumeKnob).NeedsPaint())
+        << "a host value stays dirty for one more paint, in case it arrived during this one";
+    Tick();
+    EXPECT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "and is clean after the second";
+    SetPlain(37, 0.3);
+    EXPECT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "an equal value causes no repaint";
+
+    Editor().HandleMouseWheel(CenterX(kVolumeKnob), CenterY(kVolumeKnob), IMouseFlags{}, 1);
+    EXPECT_TRUE(ControlAt(kVolumeKnob).NeedsPaint()) << "a gesture marks the knob";
+    Tick();
+    EXPECT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "and one paint shows its value";
+}
