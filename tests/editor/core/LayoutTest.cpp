@@ -87,15 +87,6 @@ TEST_F(LayoutTest, FiftyControlsBindEveryParameterOnceInsideTheEditor) {
                       .bitmap)
             << "control " << i << " shows image " << ExpectedImage(i, kind)
             << ", shared through the image cache";
-        if (kind == Fader) {
-            const IPixelRect& track = ControlAt(i - 1).Bounds();
-            EXPECT_EQ(KindOf(ControlAt(i - 1)), Track)
-                << "the track of fader " << i << " comes right before it";
-            EXPECT_EQ(track.left, b.left + 4)
-                << "track " << i - 1 << " sits 4 px right of its fader";
-            EXPECT_EQ(track.top, b.top - 4) << "track " << i - 1 << " sits 4 px above its fader";
-            EXPECT_EQ(b.Height(), 80) << "fader " << i << " travels 80 px";
-        }
     }
     EXPECT_EQ(kinds[Background], 1) << "one background";
     EXPECT_EQ(kinds[Switch], 5) << "five switches";
@@ -108,6 +99,20 @@ TEST_F(LayoutTest, FiftyControlsBindEveryParameterOnceInsideTheEditor) {
     EXPECT_EQ(params.size(), 38u) << "no control is bound to anything else";
     EXPECT_EQ(ControlAt(40).Bounds().right, 876) << "the rightmost knobs end at x 876";
     EXPECT_EQ(ControlAt(49).Bounds().bottom, 424) << "the lowest controls end at y 424";
+}
+
+TEST_F(LayoutTest, EachTrackLiesUnderTheFaderCreatedRightAfterIt) {
+    for (int i = 1; i < Editor().ControlCount(); ++i) {
+        if (KindOf(ControlAt(i)) != Fader) continue;
+        const IPixelRect& fader = ControlAt(i).Bounds();
+        const IPixelRect& track = ControlAt(i - 1).Bounds();
+        EXPECT_EQ(KindOf(ControlAt(i - 1)), Track)
+            << "the track of fader " << i << " comes right before it";
+        EXPECT_EQ(track.left, fader.left + 4)
+            << "track " << i - 1 << " sits 4 px right of its fader";
+        EXPECT_EQ(track.top, fader.top - 4) << "track " << i - 1 << " sits 4 px above its fader";
+        EXPECT_EQ(fader.Height(), 80) << "fader " << i << " travels 80 px";
+    }
 }
 
 TEST_F(LayoutTest, ControlsShowTheirDefaultsAfterAttaching) {
