@@ -54,7 +54,7 @@ log "built in $(($(date +%s) - start)) s"
 
 rc=0
 timeout "${KOLVANE_TEST_TIMEOUT:-900}" \
-    xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inside-display "$@" || rc=$?
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --inside-display "$@" || rc=$?
 [ $rc -eq 124 ] && log "the wine run timed out"
 grep -E 'tests passed|tests failed' "$build/ctest.log" | tail -n 1 || log "ctest printed no summary"
 log "finished in $(($(date +%s) - start)) s with status $rc"

@@ -1,36 +1,35 @@
-// ModuleLoader over LoadLibraryA on Windows and dlopen elsewhere: the only platform split of
-// the module tests.
+// ModuleLoader over dlopen on Linux and LoadLibrary on Windows.
 #include "ModuleLoader.h"
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <windows.h>
 
-ModuleLoader::ModuleLoader(const char* path) : handle(LoadLibraryA(path)) {
-    if (handle == nullptr)
-        error = "LoadLibraryA failed with error " + std::to_string(GetLastError());
+ModuleLoader::ModuleLoader(const std::string& path) {
+    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    if (!handle) error = "LoadLibrary failed with error " + std::to_string(GetLastError());
 }
 
 ModuleLoader::~ModuleLoader() {
-    if (handle != nullptr) FreeLibrary(static_cast<HMODULE>(handle));
+    if (handle) FreeLibrary(static_cast<HMODULE>(handle));
 }
 
 void* ModuleLoader::Symbol(const char* name) const {
-    if (handle == nullptr) return nullptr;
+    if (!handle) return nullptr;
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
-
 #else
 #include <dlfcn.h>
 
-ModuleLoader::ModuleLoader(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-    if (handle == nullptr) error = dlerror();
+ModuleLoader::ModuleLoader(const std::string& path) {
+    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) error = dlerror();
 }
 
 ModuleLoader::~ModuleLoader() {
-    if (handle != nullptr) dlclose(handle);
+    if (handle) dlclose(handle);
 }
 
 void* ModuleLoader::Symbol(const char* name) const {
-    return handle == nullptr ? nullptr : dlsym(handle, name);
+    return handle ? dlsym(handle, name) : nullptr;
 }
 #endif

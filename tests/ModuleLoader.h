@@ -1,22 +1,19 @@
-// Loads a plug-in module the way a host does and looks up its exported functions.
+// Loads a VST 2.4 module file and finds its entry points, as a host does.
 #pragma once
 
 #include <string>
 
 class ModuleLoader {
 public:
-    explicit ModuleLoader(const char* path); // loads the module; see Loaded and Error
-    ~ModuleLoader();                         // unloads it
+    explicit ModuleLoader(const std::string& path);
+    ~ModuleLoader();
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     bool Loaded() const { return handle != nullptr; }
-    // The address of the exported function `name`, or null when the module exports none.
-    void* Symbol(const char* name) const;
-    // The system's handle of the module: an HMODULE on Windows, a dlopen handle elsewhere.
-    void* Handle() const { return handle; }
-    // Why loading failed, in the system's words; empty after a successful load.
     const std::string& Error() const { return error; }
+    void* Symbol(const char* name) const; // null when missing
+    void* NativeHandle() const { return handle; }
 
 private:
     void* handle = nullptr;

@@ -78,7 +78,7 @@ TEST_F(ModuleHost, TwoThreadsCreatingAtOnceGetTwoWorkingInstances) {
 }
 
 TEST_F(ModuleHost, CarriesTheNineImagesAsPngResources) {
-    const HMODULE handle = static_cast<HMODULE>(module.Handle());
+    const HMODULE handle = static_cast<HMODULE>(module.NativeHandle());
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (int id = 100; id <= 108; ++id) {
         HRSRC resource = FindResourceA(handle, MAKEINTRESOURCEA(id), "PNG");
