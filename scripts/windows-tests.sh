@@ -3,13 +3,15 @@
 # one virtual X display. Exits non-zero on any failure and ends with ctest's summary line.
 # Usage: scripts/windows-tests.sh [extra ctest arguments]
 # Environment: KOLVANE_WIN32_BUILD (build folder, default build-win32 in the repository),
+# KOLVANE_LINUX_BUILD (a plain Linux build to render the reference with, without sanitizers;
+# default build-win32/linux-reference),
 # KOLVANE_LIBPNG_CACHE (where the libpng source goes), JOBS (parallel jobs, default nproc),
 # KOLVANE_TEST_TIMEOUT (seconds for the whole wine run, default 900).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KOLVANE_WIN32_BUILD:-$root/build-win32}
-linux_build=$build/linux-reference
+linux_build=${KOLVANE_LINUX_BUILD:-$build/linux-reference}
 jobs=${JOBS:-$(nproc)}
 
 log() { echo "windows-tests: $*" >&2; }
@@ -43,7 +45,9 @@ start=$(date +%s)
 png_source=$("$root/scripts/fetch-libpng-source.sh" ${KOLVANE_LIBPNG_CACHE:+"$KOLVANE_LIBPNG_CACHE"})
 
 # The Linux module renders the same scenario for comparison with the Windows render.
-cmake -S "$root" -B "$linux_build" -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$linux_build" -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
+fi
 cmake --build "$linux_build" --target kolvane_render_compare --parallel "$jobs"
 
 cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchain-mingw32.cmake" \

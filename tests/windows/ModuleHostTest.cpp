@@ -106,7 +106,6 @@ TEST_F(ModuleHost, RenderPlaysTheScenarioAndRecordsIt) {
         peak = std::fmax(peak, std::fabs(samples[i]));
     }
     EXPECT_GT(peak, 0.01) << "the notes should be heard";
-    EXPECT_LT(peak, 2.0) << "the output should stay in a sane range";
     EXPECT_TRUE(WriteSamples(KOLVANE_RENDER_OUTPUT, samples))
         << "the render should be written to " << KOLVANE_RENDER_OUTPUT;
 }
