@@ -27,12 +27,11 @@ run_tests() {
         wineserver -w
         touch "$WINEPREFIX/.kolvane-ready"
     fi
-    rc=0
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@" \
-        >"$build/ctest.log" 2>&1 || rc=$?
+    # Shown as it runs, so that a run cut short by the timeout still shows how far it got.
+    { rc=0; ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@" 2>&1 || rc=$?
+      echo $rc >"$build/ctest.status"; } | tee "$build/ctest.log"
     wineserver -k || true
-    cat "$build/ctest.log"
-    return $rc
+    return "$(cat "$build/ctest.status")"
 }
 
 if [ "${1:-}" = "--inside-display" ]; then
@@ -42,6 +41,7 @@ if [ "${1:-}" = "--inside-display" ]; then
 fi
 
 start=$(date +%s)
+rm -f "$build/ctest.log" "$build/ctest.status"
 png_source=$("$root/scripts/fetch-libpng-source.sh" ${KOLVANE_LIBPNG_CACHE:+"$KOLVANE_LIBPNG_CACHE"})
 
 # The Linux module renders the same scenario for comparison with the Windows render.
@@ -59,7 +59,10 @@ log "built in $(($(date +%s) - start)) s"
 rc=0
 timeout "${KOLVANE_TEST_TIMEOUT:-900}" \
     xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --inside-display "$@" || rc=$?
-[ $rc -eq 124 ] && log "the wine run timed out"
+if [ $rc -eq 124 ]; then
+    log "the wine run timed out"
+    WINEPREFIX="$build/wine-prefix" wineserver -k || true
+fi
 grep -E 'tests passed|tests failed' "$build/ctest.log" | tail -n 1 || log "ctest printed no summary"
 log "finished in $(($(date +%s) - start)) s with status $rc"
 exit $rc
