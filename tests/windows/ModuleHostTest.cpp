@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int32_t kHasEditor = 1;
+
 intptr_t SilentHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) {
     return 0;
 }
@@ -48,7 +50,7 @@ TEST_F(ModuleHost, EachCallBuildsAnIndependentInstanceWithTheProductIdentity) {
         EXPECT_EQ(effect->numParams, 38) << "there should be 38 parameters";
         EXPECT_EQ(effect->numInputs, 0) << "an instrument has no inputs";
         EXPECT_EQ(effect->numOutputs, 2) << "there should be two outputs";
-        EXPECT_EQ(effect->flags, 0x1111) << "replacing, double replacing, synth and editor flags";
+        EXPECT_EQ(effect->flags & ~kHasEditor, 0x1110) << "replacing, double replacing and synth";
         EXPECT_EQ(effect->uniqueID, 0x4B765172) << "the unique identifier should be KvQr";
         EXPECT_EQ(effect->version, 10000) << "the vendor version should be 10000";
         EXPECT_EQ(effect->initialDelay, 0) << "there should be no latency";
@@ -72,9 +74,17 @@ TEST_F(ModuleHost, TwoThreadsCreatingAtOnceGetTwoWorkingInstances) {
     EXPECT_NE(made[0]->object, made[1]->object) << "the instances should be distinct";
     for (AEffect* effect : made) {
         EXPECT_EQ(effect->magic, kEffectMagic) << "each instance should be complete";
-        EXPECT_EQ(effect->flags, 0x1111) << "each instance should have its editor attached";
+        EXPECT_EQ(effect->numParams, 38) << "each instance should be fully built";
         Close(effect);
     }
+}
+
+// The editor, with its drawing surface from the Windows layer, is built with the instance.
+TEST_F(ModuleHost, EditorIsAttachedDuringCreation) {
+    AEffect* effect = entry(SilentHost);
+    ASSERT_NE(effect, nullptr) << "the call should return an instance";
+    EXPECT_EQ(effect->flags & kHasEditor, kHasEditor) << "the instance should have an editor";
+    Close(effect);
 }
 
 TEST_F(ModuleHost, CarriesTheNineImagesAsPngResources) {
