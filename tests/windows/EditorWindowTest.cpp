@@ -94,6 +94,11 @@ MouseStep Step(UINT message, int x, int y, WPARAM keys = 0) {
 MouseStep Wheel(POINT at, short delta, WPARAM keys = 0) {
     return MouseStep{WM_MOUSEWHEEL, at.x, at.y, keys, delta};
 }
+// Not a message: the host's window takes the mouse capture once the steps before are handled.
+constexpr UINT kHostCapture = WM_APP + 2;
+MouseStep HostTakesCapture() {
+    return MouseStep{kHostCapture, 0, 0, 0, 0};
+}
 
 class EditorWindow : public ::testing::Test {
 protected:
@@ -143,6 +148,11 @@ protected:
     }
 
     void Post(HWND editor, const MouseStep& step) {
+        if (step.message == kHostCapture) {
+            host.Drain();
+            SetCapture(host.Handle());
+            return;
+        }
         POINT at = {step.x, step.y};
         WPARAM wParam = step.keys;
         if (step.message == WM_MOUSEWHEEL) {
@@ -325,14 +335,21 @@ TEST_F(EditorWindow, MouseMessagesDriveGesturesWithTheHostsEditNotifications) {
           Step(WM_LBUTTONUP, 184, 240)},
          {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit},
          40.0 / 2560.0},
+        {"once the host has taken the mouse capture, moves no longer drag",
+         kCutoffParam,
+         {Step(WM_LBUTTONDOWN, knob, left), HostTakesCapture(), Step(WM_MOUSEMOVE, 184, 250, left),
+          Step(WM_LBUTTONUP, 184, 250)},
+         {audioMasterBeginEdit, audioMasterEndEdit},
+         0.0},
         {"moving without a held button does nothing",
          kCutoffParam,
          {Step(WM_MOUSEMOVE, 184, 200)},
          {},
          0.0},
-        {"a middle press and release only begins and ends an edit",
+        {"a middle press, a move with it held and its release only begin and end an edit",
          kCutoffParam,
-         {Step(WM_MBUTTONDOWN, knob, MK_MBUTTON), Step(WM_MBUTTONUP, knob)},
+         {Step(WM_MBUTTONDOWN, knob, MK_MBUTTON), Step(WM_MOUSEMOVE, 184, 250, MK_MBUTTON),
+          Step(WM_MBUTTONUP, 184, 250)},
          {audioMasterBeginEdit, audioMasterEndEdit},
          0.0},
         {"a right double click starts nothing, and its release ends an edit never begun",
