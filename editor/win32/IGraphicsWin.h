@@ -20,11 +20,13 @@ public:
 
     // Called by PaintRegion inside WM_PAINT: copies `region` of the surface to the window.
     bool PresentRegion(const IPixelRect& region) override;
-    // Opens the window inside `parent` (an HWND); re-opening keeps the old place and size.
+    // Called by effEditOpen with stateLock held: opens the window inside `parent` (an HWND)
+    // and returns it, or null. Re-opening while open keeps the place and size the host gave.
     void* OpenEditorWindow(void* parent) override;
-    // Destroys the window; controls, values and the surface stay. Also run by WM_CLOSE.
+    // Called by effEditClose (stateLock held), WM_CLOSE, a re-open and the destructor: destroys
+    // the window; controls, values and the surface stay.
     void CloseEditorWindow() override;
-    void* NativeWindow() const override;
+    void* NativeWindow() const override; // the open window's HWND, or null
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
