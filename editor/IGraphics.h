@@ -1,31 +1,82 @@
 // The editor object of one plug-in instance: controls, drawing surface, painting and gestures.
 #pragma once
 
-class IPluginBase;
+#include "IGraphicsTypes.h"
 
-// The plug-in reaches its editor only through the virtual operations below, so the
-// host-independent framework links without the editor.
+#include <vector>
+
+class IControl;
+class IPluginBase;
+class SysBitmap;
+
+// One per plug-in instance, built during construction and alive as long as the instance.
+// The plug-in reaches it only through virtual operations, so the host-independent framework
+// links without the editor. The window layer (win32/, x11/) derives from it.
 class IGraphics {
 public:
     IGraphics(IPluginBase* plugin, int width, int height, int frameRate);
-    virtual ~IGraphics();
+    virtual ~IGraphics(); // deletes the controls last to first, then the surface
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
-    // Shows a parameter's value in every control bound to it; runs with stateLock held.
+    // --- Called by the plug-in, with stateLock held ---
+    // Shows a parameter's value in every control bound to it (plain values are normalised).
     virtual void SetControlsFromParam(int index, double value, bool isNormalized);
     // Creates the width x height off-screen surface; called once by AttachEditor.
     virtual void CreateSurface();
+
+    // --- Window layer: implemented per platform ---
+    virtual bool PresentRegion(const IPixelRect& region) = 0;
     // Opens the window inside the host's window `parent`; null when no window opened.
     virtual void* OpenEditorWindow(void* parent) = 0;
     virtual void CloseEditorWindow() = 0;
+    virtual void* NativeWindow() const = 0;
+    // Decodes an image from the module's resources; null when missing or undecodable.
+    virtual ImageBitmap* LoadPngResource(int id, const char* path);
+
+    // --- Building (editor layout, construction thread) ---
+    IFilmstrip LoadFilmstrip(int id, const char* path, int frameCount);
+    void AddBackground(const IFilmstrip& background);
+    int AddControl(IControl* control); // takes ownership; returns the list index
+
+    // --- Drawing (window thread) ---
+    bool BlitFrame(const IFilmstrip& strip, const IPixelRect& dest, int srcX, int srcY,
+                   const IBlend* blend);
+    // The bounding box of every control that needs painting; false when none does.
+    bool CollectDirtyRegion(IPixelRect* region);
+    bool PaintRegion(const IPixelRect& region);
+    void MarkAllControlsDirty();
+
+    // --- Input (window thread), positions in editor pixels ---
+    int ControlAt(int x, int y) const;
+    void HandleMouseDown(int x, int y, const IMouseFlags& flags);
+    void HandleMouseUp(int x, int y, const IMouseFlags& flags);
+    void HandleMouseDrag(int x, int y, const IMouseFlags& flags);
+    void HandleDoubleClick(int x, int y, const IMouseFlags& flags);
+    void HandleMouseWheel(int x, int y, const IMouseFlags& flags, int notches);
+    bool HandleKeyDown(int x, int y, int key);
 
     int Width() const { return width; }
     int Height() const { return height; }
+    int FrameRate() const { return frameRate; }
+    SysBitmap* Surface() const { return surface; }
+    IPluginBase* Plugin() const { return plugin; }
+    int ControlCount() const { return static_cast<int>(controls.size()); }
+    IControl* Control(int index) const; // null outside the list
 
 protected:
+    std::vector<IControl*> controls;
     IPluginBase* plugin;
+    IPixelRect paintRegion;
+    SysBitmap* surface = nullptr;
     int width;
     int height;
     int frameRate;
+    int captureIndex = -1;
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    IControl* keyCatcher = nullptr;
 };
+
+// The window layer of this platform (win32/ or x11/) makes the editor object.
+IGraphics* CreatePlatformGraphics(IPluginBase* plugin, int width, int height, int frameRate);

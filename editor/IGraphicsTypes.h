@@ -1,0 +1,46 @@
+// Small value types of the editor: rectangles, image strips, composition modes, mouse flags.
+#pragma once
+
+class ImageBitmap;
+
+// Editor pixels, origin top-left, y down; right and bottom exclusive. All four zero is empty.
+struct IPixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool Empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const {
+        return !Empty() && left <= x && x < right && top <= y && y < bottom;
+    }
+    bool Overlaps(const IPixelRect& other) const;
+    IPixelRect Intersect(const IPixelRect& other) const; // empty when they do not overlap
+    IPixelRect Union(const IPixelRect& other) const;     // the dirty-region rule
+};
+
+// A loaded image seen as a strip of equal frames, stacked vertically unless framesHorizontal.
+struct IFilmstrip {
+    ImageBitmap* bitmap = nullptr; // not owned; lives in the process-wide image cache
+    int width = 0;
+    int height = 0;
+    int frameCount = 1;
+    bool framesHorizontal = false;
+};
+
+enum IBlendMethod { BlendOver = 0, BlendCopy = 1 };
+
+struct IBlend {
+    int method = BlendOver;
+    float weight = 1.0f;
+};
+
+struct IMouseFlags {
+    bool left = false;
+    bool right = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};

@@ -1,0 +1,67 @@
+// Kolvane: identity, construction order, and the hooks that hand work to the engine.
+#include "Kolvane.h"
+
+#include "FactoryPresets.h"
+#include "IGraphics.h"
+#include "ParameterTable.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int32_t FourCharCode(const char (&code)[5]) {
+    return (code[0] << 24) | (code[1] << 16) | (code[2] << 8) | code[3];
+}
+
+const PluginIdentity kIdentity = {
+    "Kolvane",            // effect name
+    "",                   // product name
+    "Dervani",            // maker
+    FourCharCode("KvQr"), // unique identifier
+    0x00010000,           // version 1.0.0
+    "0-1 0-2",            // channel IO: no inputs, one or two outputs
+    kParamCount,
+    128, // program slots
+    true, // instrument
+    true, // handles MIDI
+};
+
+constexpr int kMixParam = 8;
+constexpr int kCutoffParam = 13;
+} // namespace
+
+Kolvane::Kolvane(audioMasterCallback host) : IPluginVST(kIdentity, host) {
+    DefineParameters(*this);
+    const IParameter* mix = Param(kMixParam);
+    engine.paramValues[kMixParam] = mix->Maximum() + mix->Minimum() - mix->Value();
+    // The cutoff smoothing starts at the cutoff itself, so a first note is not swept open.
+    engine.paramValues[kCutoffParam] = Param(kCutoffParam)->Value();
+    DefineFactoryPresets(*this);
+    FillEmptyPresets("Empty", PresetCount());
+    Effect()->numPrograms = std::max(Effect()->numPrograms, 1);
+}
+
+Kolvane::~Kolvane() {
+    // The window layer may run on its own thread: stop it while the engine still exists.
+    if (editor) editor->CloseEditorWindow();
+}
+
+void Kolvane::ResetDsp() {
+    LockGuard hold(stateLock);
+    engine.SetSampleRate(sampleRate);
+}
+
+void Kolvane::ParamChanged(int index) {
+    LockGuard hold(stateLock);
+    const IParameter* param = Param(index);
+    if (!param) return;
+    engine.ApplyParamChange(index, param->Value(), param->Minimum(), param->Maximum());
+    UpdateControlDimming();
+}
+
+void Kolvane::RenderBlock(double**, double** outputs, int frameCount) {
+    engine.RenderBlock(outputs, frameCount, Param(kCutoffParam)->Value());
+}
+
+void Kolvane::QueueMidi(const MidiMessage* message) {
+    if (message) engine.QueueMidi(*message);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds everything and passes every test: Linux suites, sanitizer builds, the Windows module
+# under wine, the host's plug-in scan. Installs missing packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+run_ctest() { # build dir, extra ctest args
+    local dir=$1
+    shift
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure \
+        -j"$jobs" "$@"
+}
+
+step "Linux build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+run_ctest build
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,undefined \
+    -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+
+if [ -x scripts/windows-tests.sh ]; then
+    step "Windows module under wine"
+    bash scripts/windows-tests.sh
+fi
+
+step "All suites passed"

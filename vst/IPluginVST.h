@@ -1,0 +1,88 @@
+// The VST 2.4 wrapper of a plug-in instance: the AEffect, the host callback and its calls.
+#pragma once
+
+#include "IPluginBase.h"
+#include "VstAbi.h"
+
+class IPluginVST : public IPluginBase {
+public:
+    IPluginVST(const PluginIdentity& identity, audioMasterCallback host);
+    ~IPluginVST() override;
+
+    AEffect* Effect() { return &effect; }
+    static IPluginVST* FromEffect(AEffect* effect);
+
+    // Host notifications of editor gestures; editor thread, no lock taken here.
+    void HostEditBegin(int index) override;
+    void HostAutomate(int index, double normalized) override;
+    void HostEditEnd(int index) override;
+    void HostRefreshDisplay() override;
+
+    // Host queries; none is used by this product, they serve products built on the framework.
+    bool IsOfflineRendering() override;
+    int HostSamplePosition() override;
+    double HostTempo() override;
+    void HostTimeSignature(int* numerator, int* denominator) override;
+    void HostTimeInfo(TimeInfo* info) override;
+
+    // Asks the host for its name and version once; cached in hostKind. Lock held (effOpen).
+    int HostKind() override;
+    void HostSpecificSetup() override;
+    static int IdentifyHostByName(const char* productName);
+    int HostVersion() const { return hostVersion; }
+
+    void EditorSizeChanged(int width, int height) override;
+    void AttachEditor(IGraphics* graphics) override;
+    void SetLatencySamples(int samples) override;
+    bool SendMidiToHost(const MidiMessage* message) override;
+    bool SendSysExToHost(const SysExMessage* message) override;
+
+    // The dispatcher and the five callbacks installed in the AEffect.
+    static VstIntPtr VSTCALLBACK VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                               VstIntPtr value, void* ptr, float opt);
+    static void VSTCALLBACK EntryProcessAccumulating(AEffect* effect, float** inputs,
+                                                     float** outputs, VstInt32 frames);
+    static void VSTCALLBACK EntryProcessReplacing(AEffect* effect, float** inputs,
+                                                  float** outputs, VstInt32 frames);
+    static void VSTCALLBACK EntryProcessDoubleReplacing(AEffect* effect, double** inputs,
+                                                        double** outputs, VstInt32 frames);
+    static void VSTCALLBACK EntrySetParameter(AEffect* effect, VstInt32 index, float value);
+    static float VSTCALLBACK EntryGetParameter(AEffect* effect, VstInt32 index);
+
+protected:
+    VstIntPtr CallHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                       void* ptr = nullptr, float opt = 0.0f);
+
+private:
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    VstIntPtr DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
+    VstIntPtr DispatchParameterText(VstInt32 opcode, VstInt32 index, void* ptr);
+    VstIntPtr DispatchEditor(VstInt32 opcode, void* ptr);
+    VstIntPtr DispatchIdentity(VstInt32 opcode, void* ptr);
+    VstIntPtr StringToParameter(VstInt32 index, const char* text);
+    VstIntPtr PinProperties(bool isInput, VstInt32 index, VstPinProperties* properties);
+    VstIntPtr SetSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output);
+    VstIntPtr CanDo(const char* text) const;
+    VstIntPtr VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    VstIntPtr MidiKeyNameQuery(MidiKeyName* key);
+    VstIntPtr ProcessEvents(const VstEvents* events);
+    size_t ProgramNameBytes() const;
+
+    void SetSampleRate(float rate);
+    bool PrepareBlock(VstInt32 frames, bool outputsPresent);
+    void EnsureScratchFrames(int frames);
+    void PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames);
+    void AttachFloatInputs(float** inputs, VstInt32 frames);
+    void RenderAndAccumulate(VstInt32 frames);
+    void CastDoublesToFloats(VstInt32 frames);
+    void RenderFloatBlock(float** inputs, float** outputs, VstInt32 frames, bool accumulate);
+
+    ERect editorRect = {};
+    audioMasterCallback hostCallback;
+    VstSpeakerArrangement inputArrangement = {};
+    VstSpeakerArrangement outputArrangement = {};
+    bool hostSetupDone = false;
+    IStateChunk programChunk;
+    IStateChunk bankChunk;
+    AEffect effect = {};
+};
