@@ -1,10 +1,13 @@
 // One plug-in instance of the real module with its editor open in a host window of its own.
 #pragma once
 
+// GoogleTest first: Xlib's macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+
 #include "../module/TestHost.h"
 #include "XTestSession.h"
 
-#include <gtest/gtest.h>
+#include <X11/keysym.h>
 #include <memory>
 
 // A control's rectangle in editor pixels, as laid out by the product.

@@ -73,6 +73,10 @@ struct ClickCase {
     float value; // of the knob afterwards; it was moved to 0.51 before the clicks
 };
 
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ClickSequenceTest : public EditorWindowTest, public testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ClickSequenceTest, QuickPressesOnAKnobGiveTheHostTheseEdits) {

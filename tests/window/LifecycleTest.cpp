@@ -80,12 +80,13 @@ TEST_F(EditorWindowTest, ReopeningWithoutClosingKeepsThePlaceTheHostGaveIt) {
     EditedInstance& p = *plugin;
     Display* display = session.Connection();
     XMoveWindow(display, p.editor, 30, 20);
+    XSelectInput(display, p.editor, StructureNotifyMask);
     XSync(display, False);
     Window first = p.editor;
     ASSERT_EQ(p.host.Dispatch(effEditOpen, 0, 0, p.window.Handle()), 1);
-    ASSERT_TRUE(WaitUntil([&] {
-        std::vector<Window> children = p.window.Children();
-        return children.size() == 1 && children[0] != first;
+    XEvent destroyed;
+    EXPECT_TRUE(WaitUntil([&] {
+        return XCheckTypedWindowEvent(display, first, DestroyNotify, &destroyed) == True;
     })) << "the re-open replaces the window";
     p.editor = p.window.WaitForEditor();
     Geometry g = GeometryOf(display, p.editor);
