@@ -1,7 +1,11 @@
 // Opening and closing the editor window: placement, bad parents, leaks, several instances.
 #include "EditedInstance.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -60,6 +64,17 @@ TEST_F(EditorWindowTest, ParentsThatAreNoUsableWindowOpenNothing) {
     }
     XDestroyWindow(display, inputOnly);
     EXPECT_NE(p.OpenEditor(), 0u) << "a good parent still works afterwards";
+}
+
+TEST_F(EditorWindowTest, WithoutAReachableServerNothingOpens) {
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":9999", 1); // no server answers there
+    VstIntPtr opened = p.host.Dispatch(effEditOpen, 0, 0, p.window.Handle());
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(opened, 0) << "effEditOpen reports no editor when no X server can be reached";
+    EXPECT_TRUE(p.window.Children().empty());
 }
 
 TEST_F(EditorWindowTest, OpeningAndClosingTenTimesLeavesNoWindowOrThread) {
@@ -122,4 +137,26 @@ TEST_F(EditorWindowTest, AHostThatDestroysItsWindowBeforeClosingTheEditorSurvive
     ASSERT_EQ(p.host.Dispatch(effEditOpen, 0, 0, another.Handle()), 1);
     EXPECT_NE(another.WaitForEditor(), 0u) << "the editor opens again in a new host window";
     EXPECT_EQ(p.CloseEditor(), 1);
+}
+
+TEST_F(EditorWindowTest, HostThreadsRunOnWhileTheEditorPaintsAndCloses) {
+    EditedInstance& p = *plugin;
+    std::atomic<bool> running{true};
+    // Audio blocks and automation of the oscillator mix, which greys controls in and out.
+    std::thread audio([&] {
+        std::vector<double> left, right;
+        for (int block = 0; running.load(); ++block) {
+            p.host.effect->setParameter(p.host.effect, 8, (block / 8) % 2 ? 0.0f : 1.0f);
+            p.host.RenderDouble(256, left, right);
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        p.DragDown(kFineKnob, 24);
+        p.SyncWithEditor();
+        EXPECT_EQ(p.CloseEditor(), 1) << "closing while the host thread holds the lock often";
+        ASSERT_NE(p.OpenEditor(), 0u) << "and opening again";
+    }
+    running.store(false);
+    audio.join();
+    EXPECT_EQ(p.EditOpcodes(kFine).back(), audioMasterEndEdit) << "every drag ended its edit";
 }
