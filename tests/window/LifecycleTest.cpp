@@ -1,6 +1,7 @@
 // Opening and closing the editor window: placement, bad parents, leaks, several instances.
 #include "EditedInstance.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -151,12 +152,15 @@ TEST_F(EditorWindowTest, HostThreadsRunOnWhileTheEditorPaintsAndCloses) {
         }
     });
     for (int round = 0; round < 3; ++round) {
-        p.DragDown(kFineKnob, 24);
+        p.DragDown(kVibratoKnob, 24);
         p.SyncWithEditor();
         EXPECT_EQ(p.CloseEditor(), 1) << "closing while the host thread holds the lock often";
         ASSERT_NE(p.OpenEditor(), 0u) << "and opening again";
     }
     running.store(false);
     audio.join();
-    EXPECT_EQ(p.EditOpcodes(kFine).back(), audioMasterEndEdit) << "every drag ended its edit";
+    std::vector<VstInt32> edits = p.EditOpcodes(kVibrato);
+    EXPECT_EQ(std::count(edits.begin(), edits.end(), audioMasterBeginEdit), 3)
+        << "each drag began an edit";
+    EXPECT_EQ(std::count(edits.begin(), edits.end(), audioMasterEndEdit), 3) << "and ended it";
 }
