@@ -67,8 +67,7 @@ void* IGraphicsX11::NativeWindow() const {
 
 void* IGraphicsX11::OpenEditorWindow(void* parent) {
     Window newParent = WindowOf(parent);
-    Placement placement{0, 0, static_cast<unsigned int>(std::max(1, width)),
-                        static_cast<unsigned int>(std::max(1, height))};
+    Placement placement = DefaultPlacement();
     if (window) {
         placement = PlacementIn(newParent);
         CloseEditorWindow();
@@ -88,11 +87,16 @@ void IGraphicsX11::CloseEditorWindow() {
     ReleaseWindowResources();
 }
 
+// At the parent's corner, at the editor's size.
+IGraphicsX11::Placement IGraphicsX11::DefaultPlacement() const {
+    return {0, 0, static_cast<unsigned int>(std::max(1, width)),
+            static_cast<unsigned int>(std::max(1, height))};
+}
+
 // Where the open window lies inside `parent`, and its size: a re-open keeps both.
 IGraphicsX11::Placement IGraphicsX11::PlacementIn(Window parent) {
     StopEventThread(); // the connection is the thread's while it runs
-    Placement placement{0, 0, static_cast<unsigned int>(std::max(1, width)),
-                        static_cast<unsigned int>(std::max(1, height))};
+    Placement placement = DefaultPlacement();
     Window root = 0;
     Window child = 0;
     int x = 0;
