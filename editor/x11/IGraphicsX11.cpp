@@ -60,7 +60,7 @@ IGraphicsX11::~IGraphicsX11() {
 }
 
 void* IGraphicsX11::NativeWindow() const {
-    return window ? HandleOf(window) : nullptr;
+    return HandleOf(window);
 }
 
 // --- Opening and closing (host thread) ---
