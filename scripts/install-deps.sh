@@ -11,6 +11,7 @@ packages=(
     locales clang-14 libclang-rt-14-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
     wine wine32:i386
+    amsynth
 )
 
 sudo_if_needed() {
@@ -33,6 +34,13 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
     echo "Installing: ${missing[*]}"
     sudo_if_needed apt-get update -q
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+fi
+
+# A real host's plug-in scanner; its recommended packages are a whole desktop.
+if ! dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed"; then
+    sudo_if_needed apt-get update -q
+    sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+        --no-install-recommends ardour
 fi
 
 # The number-text tests also run under a decimal-comma locale.
