@@ -21,7 +21,7 @@ cmake --build build -j"$jobs"
 run_ctest build
 
 step "A real host scans the module"
-bash scripts/host-scan.sh build/vst/Kolvane.so 0
+bash scripts/host-scan.sh build/vst/Kolvane.so 1
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,undefined \
