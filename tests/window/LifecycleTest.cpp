@@ -23,6 +23,11 @@ Geometry GeometryOf(Display* display, Window window) {
     return g;
 }
 
+// A joined thread may stay listed for a moment while the kernel finishes its exit.
+bool ThreadsSettleAt(int count) {
+    return WaitUntil([count] { return ThreadCount() == count; }, 1000);
+}
+
 } // namespace
 
 TEST_F(EditorWindowTest, OpensAsAViewableChildOfTheHostWindowAtTheEditorSize) {
@@ -61,7 +66,7 @@ TEST_F(EditorWindowTest, ParentsThatAreNoUsableWindowOpenNothing) {
         void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(parent.id));
         EXPECT_EQ(p.host.Dispatch(effEditOpen, 0, 0, handle), 0)
             << "effEditOpen with " << parent.what << " reports no editor";
-        EXPECT_EQ(ThreadCount(), threads) << "and leaves no thread behind";
+        EXPECT_TRUE(ThreadsSettleAt(threads)) << "and leaves no thread behind";
     }
     XDestroyWindow(display, inputOnly);
     EXPECT_NE(p.OpenEditor(), 0u) << "a good parent still works afterwards";
@@ -88,7 +93,7 @@ TEST_F(EditorWindowTest, OpeningAndClosingTenTimesLeavesNoWindowOrThread) {
         EXPECT_EQ(ThreadCount(), threads + 1) << "an open editor runs one thread of its own";
         EXPECT_EQ(p.CloseEditor(), 1);
         EXPECT_TRUE(p.window.Children().empty()) << "close number " << round + 1;
-        EXPECT_EQ(ThreadCount(), threads) << "closing ends the editor's thread";
+        EXPECT_TRUE(ThreadsSettleAt(threads)) << "closing ends the editor's thread";
     }
 }
 
