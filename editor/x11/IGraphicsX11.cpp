@@ -279,6 +279,9 @@ void IGraphicsX11::OnExpose(const XExposeEvent& event) {
     IPixelRect region = exposed;
     exposed = {};
     if (!EnterStateLock()) return;
+    // A paint cleans every control, so one still waiting for its tick is painted now too.
+    IPixelRect dirty;
+    if (CollectDirtyRegion(&dirty)) region = region.Union(dirty);
     PaintRegion(region);
     LeaveStateLock();
     PresentPending();
