@@ -86,20 +86,31 @@ void ExpectWindowShows(Display* display, Window editor, const std::vector<uint32
 } // namespace
 
 TEST_F(EditorWindowTest, WindowShowsWhatAnInProcessEditorPaints) {
+    enum Step { Opened, FilterSwitchClicked, HostWindowShownAgain };
     struct State {
+        Step step;
         const char* artifact;
-        bool clickFilterSwitch; // turns the filter on, which ungreys its knobs
     };
-    const State states[] = {{"editor-window-default.png", false},
-                            {"editor-window-filter-on.png", true}};
+    // The click turns the filter on, which ungreys its knobs: only their rectangle is put.
+    // Hiding and showing the host window loses the contents: only the exposure repaints.
+    const State states[] = {{Opened, "editor-window-default.png"},
+                            {FilterSwitchClicked, "editor-window-filter-on.png"},
+                            {HostWindowShownAgain, "editor-window-exposed.png"}};
     ReferenceEditor reference;
     EditedInstance& p = *plugin;
+    Display* display = session.Connection();
     for (const State& state : states) {
-        if (state.clickFilterSwitch) {
+        if (state.step == FilterSwitchClicked) {
             p.ClickAt(kFilterSwitch);
             reference.Click(kFilterSwitch.CenterX(), kFilterSwitch.CenterY());
+        } else if (state.step == HostWindowShownAgain) {
+            XUnmapWindow(display, p.window.Id());
+            XSync(display, False);
+            XMapWindow(display, p.window.Id());
+            XSync(display, False);
+            ASSERT_NE(p.window.WaitForEditor(), 0u) << "the editor is shown again";
         }
-        ExpectWindowShows(session.Connection(), p.editor, reference.Colours(), state.artifact);
+        ExpectWindowShows(display, p.editor, reference.Colours(), state.artifact);
     }
 }
 
