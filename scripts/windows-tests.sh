@@ -42,18 +42,14 @@ fi
 
 start=$(date +%s)
 rm -f "$build/ctest.log" "$build/ctest.status"
-png_source=$("$root/scripts/fetch-libpng-source.sh" ${KOLVANE_LIBPNG_CACHE:+"$KOLVANE_LIBPNG_CACHE"})
-
 # The Linux module renders the same scenario for comparison with the Windows render.
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$linux_build" -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
 fi
 cmake --build "$linux_build" --target kolvane_render_compare --parallel "$jobs"
 
-cmake -S "$root" -B "$build" --toolchain "$root/cmake/toolchain-mingw32.cmake" \
-    -DKOLVANE_LIBPNG_SOURCE_DIR="$png_source" \
-    -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/windows/kolvane_render_compare" >/dev/null
-cmake --build "$build" --parallel "$jobs"
+KOLVANE_WIN32_BUILD=$build sh "$root/scripts/windows-build.sh" \
+    -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/windows/kolvane_render_compare"
 log "built in $(($(date +%s) - start)) s"
 
 rc=0
