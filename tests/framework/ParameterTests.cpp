@@ -116,9 +116,13 @@ std::string Describe(const MappingCase& c) {
 class MappingTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!std::setlocale(LC_ALL, GetParam())) {
-            GTEST_SKIP() << "locale " << GetParam() << " is not installed (run locale-gen)";
-        }
+        if (std::setlocale(LC_ALL, GetParam())) return;
+#if defined(_WIN32)
+        // The Windows runtime names the same decimal-comma locale differently.
+        if (std::string(GetParam()) != "C" && std::setlocale(LC_ALL, "German_Germany.1252"))
+            return;
+#endif
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed (run locale-gen)";
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
