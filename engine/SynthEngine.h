@@ -1,11 +1,18 @@
 // The synthesizer engine of one plug-in instance: value cache, MIDI intake, voices, render loop.
 #pragma once
 
+#include "DriftGenerator.h"
+#include "HeldNotes.h"
 #include "MidiMessage.h"
+#include "MidiQueue.h"
+#include "Oscillator.h"
+#include "Voice.h"
+
+#include <cstdint>
 
 constexpr int kVoiceCount = 8;
 constexpr int kParamCount = 38;
-constexpr int kParamSlots = 39;   // one slot per parameter plus the oscillator-mix target
+constexpr int kParamSlots = 39; // one slot per parameter plus the oscillator-mix target
 constexpr int kMixTargetSlot = 38;
 
 // The engine has no host, window or lock of its own. Its owner (the product class) holds the
@@ -33,4 +40,39 @@ public:
     // Renders frameCount samples into outputs[0] and outputs[1] (identical mono signal).
     // cutoffTarget is the plain value of "Filter cutoff", the target of the cutoff smoothing.
     void RenderBlock(double* const* outputs, int frameCount, double cutoffTarget);
+
+    // Read-only views for tests and diagnostics.
+    double Dt() const { return dt; }
+    const Voice& VoiceAt(int index) const { return voices[index]; }
+    const MidiQueue& Queue() const { return midiQueue; }
+    const HeldNotes& Held() const { return heldNotes; }
+    const Oscillator& Vibrato() const { return vibrato; }
+    double DriftPosition() const { return driftPosition; }
+
+private:
+    // Largest run of drift words taken from the shared generator at once.
+    static constexpr int kDriftBatch = 256;
+
+    double RenderSample(uint32_t driftWord, double cutoffTarget);
+    double NextDrift(uint32_t word);
+    void StoreParamValue(int index, double value, double minimum, double maximum);
+    void PushParamToVoices(int index);
+
+    // Note logic (NoteLogic.cpp).
+    void ProcessQueuedMidi(int32_t sample);
+    void HandleMessage(const MidiMessage& message);
+    void NoteOn(int32_t note, double velocityValue, int32_t mode);
+    void NoteOff(int32_t note, int32_t mode);
+    void PitchBend(uint8_t low, uint8_t high);
+    void AllNotesOff();
+    Voice& ChooseVoice();
+
+    MidiQueue midiQueue;
+    HeldNotes heldNotes;
+    double dt = 0.0;
+    Oscillator vibrato;
+    double driftVelocity = 0.0;
+    double driftPosition = 0.0;
+    Voice voices[kVoiceCount];
+    uint32_t driftWords[kDriftBatch];
 };

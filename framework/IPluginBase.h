@@ -188,4 +188,9 @@ protected:
     std::vector<double*> outputPointers;
     std::vector<InputChannel> inputChannels;
     std::vector<OutputChannel> outputChannels;
+
+private:
+    // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one
+    // unconnected channel record per input and output up to the largest counts seen.
+    void ParseChannelIO(const char* text);
 };

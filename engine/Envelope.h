@@ -1,0 +1,45 @@
+// Four-stage envelope (attack, decay to sustain, release, off) of one-pole exponential segments.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kStageAttack = 0;
+constexpr int32_t kStageDecay = 1;
+constexpr int32_t kStageRelease = 2;
+constexpr int32_t kStageOff = 3;
+
+struct Envelope {
+    int32_t stage = kStageOff;
+    double value = 0.0;
+
+    // One sample. The attack aims past 1 and the release below 0 so both end in finite time.
+    void Advance(double attackRate, double decayRate, double sustain, double releaseRate,
+                 double dt) {
+        switch (stage) {
+        case kStageAttack:
+            value += (1.1 - value) * attackRate * dt;
+            if (value >= 1.0) {
+                value = 1.0;
+                stage = kStageDecay;
+            }
+            break;
+        case kStageDecay:
+            value += (sustain - value) * decayRate * dt;
+            break;
+        case kStageRelease:
+            value -= (value + 0.1) * releaseRate * dt;
+            if (value <= 0.0) {
+                value = 0.0;
+                stage = kStageOff;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// The level a voice uses: velocity scales the envelope by the given sensitivity (0 to 1).
+inline double EnvelopeOutput(double velocityValue, double sensitivity, double value) {
+    return ((velocityValue - 1.0) * sensitivity + 1.0) * value;
+}

@@ -1,0 +1,121 @@
+// One oscillator: normalised phase, six waveforms with a two-sample step correction, crossfades.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kWaveSine = 0;
+constexpr int32_t kWaveTriangle = 1;
+constexpr int32_t kWaveSaw = 2;
+constexpr int32_t kWaveSquare = 3;
+constexpr int32_t kWavePulse = 4;
+constexpr int32_t kWaveNoise = 5;
+constexpr int32_t kWaveNone = 7;
+
+// Rate per second of every smoothing, glide and crossfade in the engine (10 ms).
+constexpr double kSmoothingRate = 100.0;
+
+// The first noise state, 19.19191919191919 (bits 0x403331219DBCC486).
+constexpr double kNoiseSeed = 0x1.331219DBCC486p+4;
+
+struct Oscillator {
+    int32_t previousWaveform = kWaveNone;
+    int32_t waveform = kWaveSine;
+    bool crossfading = false;
+    double crossfadeAmount = 1.0;
+    double phase = 0.0;
+    double phaseIncrement = 0.0;
+    double integrator = 0.0;
+    double noiseState = kNoiseSeed;
+
+    // Advances one sample at `frequency` Hz and returns the (crossfaded) output.
+    double Next(double frequency, double dt) {
+        phaseIncrement = frequency * dt;
+        phase += phaseIncrement;
+        WrapPhase();
+        if (!crossfading) return Evaluate(waveform);
+        crossfadeAmount += kSmoothingRate * dt;
+        if (crossfadeAmount >= 1.0) {
+            crossfadeAmount = 1.0;
+            crossfading = false;
+        }
+        const double current = Evaluate(waveform);
+        return current * crossfadeAmount + Evaluate(previousWaveform) * (1.0 - crossfadeAmount);
+    }
+
+    // The value of waveform `w` at the current phase; the triangle and the noise advance state.
+    double Evaluate(int32_t w) {
+        const double t = phase;
+        switch (w) {
+        case kWaveSine:
+            return std::sin(2.0 * kPi * t);
+        case kWaveTriangle:
+            integrator = Pulse(0.5) * phaseIncrement + integrator * (1.0 - phaseIncrement);
+            return 5.0 * integrator;
+        case kWaveSaw:
+            return 1.0 - 2.0 * t + Correction(t);
+        case kWaveSquare:
+            return Pulse(0.5);
+        case kWavePulse:
+            return Pulse(0.75);
+        case kWaveNoise:
+            return NextNoise();
+        default:
+            return 0.0;
+        }
+    }
+
+    // Fades from the current waveform to `w` over 10 ms, also when `w` is already selected.
+    void StartCrossfade(int32_t w) {
+        previousWaveform = waveform;
+        waveform = w;
+        crossfading = true;
+        crossfadeAmount = 0.0;
+    }
+
+    // Restart at a note from silence: integrator and noise state carry on.
+    void HardReset(double startPhase) {
+        phase = startPhase;
+        crossfading = false;
+        crossfadeAmount = 1.0;
+    }
+
+private:
+    // Repeated subtraction of 1 is exact below 2^53, so one subtraction of ceil(phase) - 1 gives
+    // the same phase and cannot spin for huge increments.
+    void WrapPhase() {
+        if (!(phase > 1.0)) return;
+        phase -= 1.0;
+        if (phase > 1.0) phase -= std::ceil(phase) - 1.0;
+    }
+
+    // Two-sample polynomial correction of a unit step at phase 0, for phase t.
+    double Correction(double t) const {
+        const double d = phaseIncrement;
+        if (t < d) {
+            const double x = t / d;
+            return 2.0 * x - x * x - 1.0;
+        }
+        if (t > 1.0 - d) {
+            const double x = (t - 1.0) / d;
+            return x * x + 2.0 * x + 1.0;
+        }
+        return 0.0;
+    }
+
+    // Band-limited rectangle, high for the first `duty` of the cycle.
+    double Pulse(double duty) const {
+        const double t = phase;
+        const double s = t < duty ? 1.0 : -1.0;
+        return s + Correction(t) - Correction(std::fmod(t + (1.0 - duty), 1.0));
+    }
+
+    double NextNoise() {
+        double x = noiseState + 19.0;
+        x = x * x;
+        x = x - std::trunc(x);
+        noiseState = x;
+        return x - 0.5;
+    }
+};

@@ -1,0 +1,128 @@
+// Value mappings, texts and text entry of one automatable parameter.
+#include "IParameter.h"
+
+#include "FixedText.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr int kMaxDisplayPrecision = 6;
+
+int PrecisionFromStep(double step) {
+    int precision = 0;
+    double c = step;
+    while (c != std::floor(c) && precision < kMaxDisplayPrecision) {
+        c *= 10.0;
+        ++precision;
+    }
+    return precision;
+}
+} // namespace
+
+void IParameter::Define(ParamKind kind, const char* name, const char* label, double defaultValue,
+                        double minimum, double maximum, double step, double shape) {
+    if (this->kind == kKindUnset) this->kind = kind;
+    CopyFixedText(this->name, kParamNameSize, name);
+    CopyFixedText(this->label, kParamTextSize, label);
+    this->minimum = minimum;
+    value = defaultValue;
+    this->step = step;
+    this->defaultValue = defaultValue;
+    this->maximum = std::max(minimum + step, maximum);
+    displayPrecision = PrecisionFromStep(step);
+    if (shape != 0.0) this->shape = shape;
+}
+
+void IParameter::AddDisplayText(int32_t value, const char* text) {
+    // The table is fixed in size; this product uses two entries.
+    if (displayTextCount >= kMaxDisplayTexts) return;
+    IDisplayText& entry = displayTexts[displayTextCount++];
+    entry.value = value;
+    CopyFixedText(entry.text, kParamTextSize, text);
+}
+
+void IParameter::SetFromNormalized(double normalized) {
+    // A host may send NaN or infinity, and a negative x to a fractional power gives NaN:
+    // such a value would poison the engine, so it changes nothing.
+    if (!std::isfinite(normalized)) return;
+    double v = minimum + (maximum - minimum) * std::pow(normalized, shape);
+    if (kind != kKindDouble) v = std::floor(v / step + 0.5) * step;
+    v = std::min(v, maximum);
+    if (!std::isfinite(v)) return;
+    value = v;
+}
+
+double IParameter::NormalizedValue() const {
+    double u = minimum > value ? minimum : std::min(maximum, value);
+    return std::pow((u - minimum) / (maximum - minimum), 1.0 / shape);
+}
+
+void IParameter::SetClamped(double plain) {
+    // Chunks and host texts may carry NaN or infinity; they load as the default.
+    if (!std::isfinite(plain)) plain = defaultValue;
+    value = minimum > plain ? minimum : std::min(maximum, plain);
+}
+
+const IDisplayText* IParameter::DisplayTextFor(int32_t v) const {
+    for (int i = 0; i < displayTextCount; ++i) {
+        if (displayTexts[i].value == v) return &displayTexts[i];
+    }
+    return nullptr;
+}
+
+void IParameter::FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const {
+    if (!out) return;
+    if (isNormalized) v = minimum + (maximum - minimum) * std::pow(v, shape);
+    if (useDisplayTexts && displayTextCount > 0) {
+        const IDisplayText* entry = DisplayTextFor(TruncateToInt32(v));
+        if (entry && entry->text[0] != '\0') {
+            CopyFixedText(out, kParamTextSize, entry->text);
+            return;
+        }
+    }
+    if (displayPrecision == 0) {
+        FormatInteger(v, out, kParamTextSize);
+    } else {
+        FormatFixed(v, displayPrecision, out, kParamTextSize);
+    }
+}
+
+void IParameter::FormatForHost(char* out) const {
+    FormatValue(value, false, out, true);
+}
+
+const char* IParameter::HostLabel() const {
+    if (displayTextCount > 0) {
+        const IDisplayText* entry = DisplayTextFor(TruncateToInt32(value));
+        if (entry && entry->text[0] != '\0') return "";
+    }
+    return label;
+}
+
+bool IParameter::LookupDisplayText(const char* text, int32_t* v) const {
+    if (!text) return false;
+    for (int i = 0; i < displayTextCount; ++i) {
+        if (std::strcmp(displayTexts[i].text, text) == 0) {
+            if (v) *v = displayTexts[i].value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IParameter::ValueFromText(const char* text, double* plain) const {
+    if (!plain) return false;
+    if (displayTextCount > 0) {
+        int32_t choice = 0;
+        if (!LookupDisplayText(text, &choice)) return false;
+        *plain = choice;
+        return true;
+    }
+    double v = ParseLeadingNumber(text);
+    // A number beyond the double range would reach the parameter as an infinity.
+    *plain = std::isfinite(v) ? v : defaultValue;
+    return true;
+}

@@ -1,0 +1,186 @@
+// Construction, base hook bodies, editor binding and channel records of a plug-in instance.
+#include "IPluginBase.h"
+
+#include "FixedText.h"
+#include "NumberText.h"
+#include "editor/IGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Sets `connected` on channels [start, start + count); an unconnected channel's entry points at
+// its own scratch buffer, so an input reads silence and an output renders into it unseen.
+template <typename Channel>
+void SetConnections(std::vector<Channel>& channels, int start, int count, bool connected) {
+    int64_t end = std::min<int64_t>(int64_t{start} + count, static_cast<int64_t>(channels.size()));
+    for (int64_t i = std::max(start, 0); i < end; ++i) {
+        Channel& channel = channels[static_cast<size_t>(i)];
+        channel.connected = connected;
+        if (!connected) *channel.pointerSlot = channel.scratch.data();
+    }
+}
+
+// Gives every channel frames zeroed doubles of scratch. Every entry is pointed at the new
+// storage: one left on the old storage would address freed memory.
+template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, int frames) {
+    for (Channel& channel : channels) {
+        channel.scratch.assign(static_cast<size_t>(frames), 0.0);
+        *channel.pointerSlot = channel.scratch.data();
+    }
+}
+} // namespace
+
+IPluginBase::IPluginBase(const PluginIdentity& identity)
+    : uniqueId(identity.uniqueId), version(identity.version), isInstrument(identity.isInstrument),
+      handlesMidi(identity.handlesMidi),
+      params(static_cast<size_t>(std::max(identity.paramCount, 0))),
+      presets(static_cast<size_t>(std::max(identity.presetCount, 0))) {
+    CopyFixedText(effectName, kIdentityTextSize, identity.effectName);
+    CopyFixedText(productName, kIdentityTextSize, identity.productName);
+    CopyFixedText(makerName, kIdentityTextSize, identity.makerName);
+    ParseChannelIO(identity.channelIO);
+}
+
+// The editor goes first, while the parameters it shows still exist; the members follow in
+// reverse order of declaration.
+IPluginBase::~IPluginBase() {
+    delete editor;
+}
+
+void IPluginBase::ParseChannelIO(const char* text) {
+    int maxInputs = 0;
+    int maxOutputs = 0;
+    for (const char* token = text; token && *token != '\0';) {
+        ChannelIOPair pair;
+        const char* end = token;
+        pair.inputs = ParseLeadingInt(token, &end);
+        if (end != token && *end == '-') pair.outputs = ParseLeadingInt(end + 1, nullptr);
+        channelIOPairs.push_back(pair);
+        maxInputs = std::max(maxInputs, pair.inputs);
+        maxOutputs = std::max(maxOutputs, pair.outputs);
+        token = std::strchr(token, ' ');
+        if (token) ++token;
+    }
+    inputPointers.assign(static_cast<size_t>(maxInputs), nullptr);
+    outputPointers.assign(static_cast<size_t>(maxOutputs), nullptr);
+    inputChannels.resize(static_cast<size_t>(maxInputs));
+    outputChannels.resize(static_cast<size_t>(maxOutputs));
+    for (int i = 0; i < maxInputs; ++i)
+        inputChannels[i].pointerSlot = &inputPointers[i];
+    for (int i = 0; i < maxOutputs; ++i)
+        outputChannels[i].pointerSlot = &outputPointers[i];
+}
+
+void IPluginBase::ResetDsp() {
+    LockGuard hold(stateLock);
+}
+
+void IPluginBase::ParamChanged(int) {
+    LockGuard hold(stateLock);
+}
+
+void IPluginBase::RenderBlock(double** inputs, double** outputs, int frameCount) {
+    if (!outputs || frameCount <= 0) return;
+    size_t bytes = sizeof(double) * static_cast<size_t>(frameCount);
+    for (int i = 0; i < OutputCount(); ++i) {
+        if (!outputs[i]) continue;
+        if (inputs && i < InputCount() && inputs[i]) {
+            std::memmove(outputs[i], inputs[i], bytes);
+        } else {
+            std::fill(outputs[i], outputs[i] + frameCount, 0.0);
+        }
+    }
+}
+
+void IPluginBase::ActivationChanged(bool) {
+    LockGuard hold(stateLock);
+}
+
+void IPluginBase::QueueMidi(const MidiMessage* message) {
+    SendMidiToHost(message);
+}
+
+bool IPluginBase::MidiNoteName(int, char* text) {
+    if (text) text[0] = '\0';
+    return false;
+}
+
+bool IPluginBase::ParamsMatchValues(const double* values, int startIndex) {
+    if (!values) return false;
+    for (int i = 0; i < ParamCount(); ++i) {
+        float current = static_cast<float>(params[i].Value());
+        float given = static_cast<float>(values[startIndex + i]);
+        if (!(std::fabs(current - given) < 0.00001f)) return false;
+    }
+    return true;
+}
+
+void IPluginBase::SetParamFromEditor(int index, double normalized) {
+    LockGuard hold(stateLock);
+    IParameter* param = Param(index);
+    if (!param) return;
+    param->SetFromNormalized(normalized);
+    HostAutomate(index, normalized);
+    ParamChanged(index);
+}
+
+void IPluginBase::AttachEditor(IGraphics* graphics) {
+    if (!graphics) return;
+    LockGuard hold(stateLock);
+    for (int i = 0; i < ParamCount(); ++i) {
+        graphics->SetControlsFromParam(i, params[i].NormalizedValue(), true);
+    }
+    graphics->CreateSurface();
+    editor = graphics;
+}
+
+// This product has no latency delay line; the wrapper also reports the value to the host.
+void IPluginBase::SetLatencySamples(int samples) {
+    latencySamples = samples;
+}
+
+void IPluginBase::RefreshControlsFromParams() {
+    if (!editor) return;
+    for (int i = 0; i < ParamCount(); ++i)
+        editor->SetControlsFromParam(i, params[i].Value(), false);
+}
+
+void IPluginBase::SetMaxBlockFrames(int frames) {
+    // A negative count from the host cannot size a buffer.
+    if (frames == maxBlockFrames || frames < 0) return;
+    ResizeScratch(inputChannels, frames);
+    ResizeScratch(outputChannels, frames);
+    maxBlockFrames = frames;
+}
+
+IParameter* IPluginBase::Param(int index) {
+    return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+}
+
+const IParameter* IPluginBase::Param(int index) const {
+    return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+}
+
+void IPluginBase::NotifyAllParamsChanged() {
+    for (int i = 0; i < ParamCount(); ++i)
+        ParamChanged(i);
+}
+
+bool IPluginBase::LegalIO(int inputs, int outputs) const {
+    for (const ChannelIOPair& pair : channelIOPairs) {
+        if ((inputs < 0 || pair.inputs == inputs) && (outputs < 0 || pair.outputs == outputs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IPluginBase::SetInputConnections(int start, int count, bool connected) {
+    SetConnections(inputChannels, start, count, connected);
+}
+
+void IPluginBase::SetOutputConnections(int start, int count, bool connected) {
+    SetConnections(outputChannels, start, count, connected);
+}

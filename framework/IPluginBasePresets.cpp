@@ -1,0 +1,90 @@
+// Program slots of a plug-in instance: filling, defining, selecting, naming and recording.
+#include "IPluginBase.h"
+
+#include "FixedText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+// Stands for "no value given" in a preset definition; such a parameter keeps its current value.
+constexpr double kUnsetPresetValue = 9.999e-08;
+constexpr const char* kUserPresetName = "user preset";
+} // namespace
+
+int IPluginBase::FirstFreePresetSlot() const {
+    for (int i = 0; i < PresetCount(); ++i) {
+        if (!presets[i].initialized) return i;
+    }
+    return -1;
+}
+
+void IPluginBase::FillEmptyPresets(const char* name, int count) {
+    for (int n = 0; n < count; ++n) {
+        int index = FirstFreePresetSlot();
+        if (index < 0) continue;
+        IPresetSlot& slot = presets[index];
+        slot.initialized = true;
+        CopyFixedText(slot.name, kPresetNameSize, name ? name : "Empty");
+        SerializeParams(&slot.state);
+    }
+}
+
+void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* pairs) {
+    int index = FirstFreePresetSlot();
+    if (index < 0) return;
+    IPresetSlot& slot = presets[index];
+    slot.initialized = true;
+    CopyFixedText(slot.name, kPresetNameSize, name);
+    std::vector<double> values(static_cast<size_t>(ParamCount()), kUnsetPresetValue);
+    for (int n = 0; pairs && n < count; ++n) {
+        if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
+    }
+    for (int i = 0; i < ParamCount(); ++i) {
+        double v = values[static_cast<size_t>(i)];
+        slot.state.AppendDouble(v == kUnsetPresetValue ? params[i].Value() : v);
+    }
+}
+
+bool IPluginBase::SelectPreset(int index) {
+    if (index < 0 || index >= PresetCount()) return false;
+    IPresetSlot& slot = presets[index];
+    bool loaded = false;
+    if (slot.initialized) {
+        loaded = UnserializeParams(&slot.state, 0) > 0;
+    } else {
+        // A slot freed by a bank becomes a new user program holding the current values.
+        int named = 0;
+        for (const IPresetSlot& other : presets) {
+            if (std::strstr(other.name, kUserPresetName)) ++named;
+        }
+        slot.initialized = true;
+        std::snprintf(slot.name, kPresetNameSize, "%s %d", kUserPresetName, named + 1);
+        slot.state.Clear();
+        loaded = SerializeParams(&slot.state);
+    }
+    if (loaded) {
+        currentPreset = index;
+        ProgramsChanged();
+        RefreshControlsFromParams();
+    }
+    return loaded;
+}
+
+const char* IPluginBase::PresetName(int index) const {
+    const IPresetSlot* slot = Preset(index);
+    return slot ? slot->name : "";
+}
+
+void IPluginBase::ModifyCurrentPreset(const char* name) {
+    if (currentPreset < 0 || currentPreset >= PresetCount()) return;
+    IPresetSlot& slot = presets[currentPreset];
+    slot.state.Clear();
+    SerializeParams(&slot.state);
+    if (name && name[0] != '\0') CopyFixedText(slot.name, kPresetNameSize, name);
+}
+
+const IPresetSlot* IPluginBase::Preset(int index) const {
+    return index >= 0 && index < PresetCount() ? &presets[index] : nullptr;
+}

@@ -1,0 +1,113 @@
+// Growable byte sequence with little-endian scalar access and slack-based growth.
+#include "IStateChunk.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr int64_t kPage = 4096;
+constexpr int64_t kMaxSlack = 4194304;
+// Keeps the allocation just under a page multiple, leaving room for the allocator's header.
+constexpr int64_t kAllocatorOverhead = 96;
+
+int64_t AllocationFor(int64_t size, int64_t granularity) {
+    if (granularity < kPage) return size + std::max(size / 2, granularity);
+    int64_t slack = std::max(size / 2, granularity) / kPage * kPage;
+    slack = std::min(std::max(slack, kPage), kMaxSlack);
+    return (size + slack + kAllocatorOverhead) / kPage * kPage - kAllocatorOverhead;
+}
+} // namespace
+
+IStateChunk::IStateChunk(int32_t granularity) : granularity(granularity) {}
+
+IStateChunk::~IStateChunk() {
+    std::free(data);
+}
+
+bool IStateChunk::Reserve(int32_t size, bool allowShrink) {
+    bool grow = size > allocated;
+    bool shrink = allowShrink &&
+                  size < std::min<int64_t>(allocated / 2, allocated - int64_t{4} * granularity);
+    if (!grow && !shrink) return true;
+    int64_t target = AllocationFor(size, granularity);
+    if (target > std::numeric_limits<int32_t>::max()) return !grow;
+    if (!grow && target >= allocated) return true;
+    void* moved = std::realloc(data, static_cast<size_t>(target));
+    if (!moved) return !grow; // a failed shrink keeps the larger storage, which still fits
+    data = static_cast<uint8_t*>(moved);
+    allocated = static_cast<int32_t>(target);
+    return true;
+}
+
+bool IStateChunk::Append(const void* bytes, int32_t count) {
+    if (count < 0 || (count > 0 && !bytes)) return false;
+    if (count == 0) return true;
+    if (count > std::numeric_limits<int32_t>::max() - used) return false;
+    if (!Reserve(used + count, false)) return false;
+    std::memcpy(data + used, bytes, static_cast<size_t>(count));
+    used += count;
+    return true;
+}
+
+bool IStateChunk::AppendInt32(int32_t value) {
+    uint32_t bits = static_cast<uint32_t>(value);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return Append(bytes, 4);
+}
+
+bool IStateChunk::AppendDouble(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return Append(bytes, 8);
+}
+
+bool IStateChunk::AppendByte(uint8_t value) {
+    return Append(&value, 1);
+}
+
+int32_t IStateChunk::Read(void* out, int32_t count, int32_t pos) const {
+    if (pos < 0 || count < 0 || !out) return -1;
+    if (static_cast<int64_t>(pos) + count > used) return -1;
+    if (count > 0) std::memcpy(out, data + pos, static_cast<size_t>(count));
+    return pos + count;
+}
+
+int32_t IStateChunk::ReadInt32(int32_t* out, int32_t pos) const {
+    uint8_t bytes[4];
+    int32_t next = Read(bytes, 4, pos);
+    if (next < 0 || !out) return -1;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    *out = static_cast<int32_t>(bits);
+    return next;
+}
+
+int32_t IStateChunk::ReadDouble(double* out, int32_t pos) const {
+    uint8_t bytes[8];
+    int32_t next = Read(bytes, 8, pos);
+    if (next < 0 || !out) return -1;
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    std::memcpy(out, &bits, sizeof bits);
+    return next;
+}
+
+void IStateChunk::Clear() {
+    used = 0;
+}
+
+bool IStateChunk::Resize(int32_t size) {
+    if (size < 0 || !Reserve(size, true)) return false;
+    if (size > used) std::memset(data + used, 0, static_cast<size_t>(size - used));
+    used = size;
+    return true;
+}

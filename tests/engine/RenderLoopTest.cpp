@@ -1,0 +1,97 @@
+// The per-sample loop: silence rules, identical channels, master volume and smoothing.
+#include "DefaultParams.h"
+#include "EngineDriver.h"
+#include "SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+class RenderLoop : public ::testing::Test {
+protected:
+    RenderLoop() {
+        ApplyDefaults(engine);
+        SetParam(engine, 35, 0);
+    }
+
+    void PlayChord() {
+        for (int note : {48, 55, 60, 64})
+            SendMidi(engine, 0x90, static_cast<uint8_t>(note), 100);
+    }
+
+    SynthEngine engine;
+};
+
+TEST_F(RenderLoop, SilentBeforeTheSampleRateIsSet) {
+    PlayChord();
+    const Rendered out = Render(engine, 512);
+    for (double y : out.left)
+        ASSERT_EQ(y, 0.0) << "dt is 0 until the sample rate is set";
+    EXPECT_EQ(engine.VoiceAt(0).volumeEnvelope.value, 0.0) << "no envelope moves with dt 0";
+}
+
+TEST_F(RenderLoop, IdleVoicesGiveExactZero) {
+    engine.SetSampleRate(44100.0);
+    const Rendered out = Render(engine, 1024);
+    for (int i = 0; i < 1024; ++i) {
+        ASSERT_EQ(out.left[i], 0.0) << "idle voices sum to exactly 0";
+        ASSERT_EQ(out.right[i], 0.0) << "on both channels";
+    }
+}
+
+TEST_F(RenderLoop, ChannelsAreIdenticalAndMasterVolumeScales) {
+    engine.SetSampleRate(44100.0);
+    PlayChord();
+    const Rendered out = Render(engine, 4096);
+    EXPECT_EQ(out.left, out.right) << "both channels carry the same samples";
+    double peak = 0.0;
+    for (double y : out.left)
+        peak = std::fmax(peak, std::fabs(y));
+    EXPECT_GT(peak, 0.1) << "the chord is audible";
+
+    SetParam(engine, 37, 0.0);
+    const Rendered muted = Render(engine, 4096);
+    for (double y : muted.left)
+        ASSERT_EQ(y, 0.0) << "master volume 0 gives exact silence";
+}
+
+TEST_F(RenderLoop, SmoothedSlotsCoverAboutSixtyThreePercentIn441Samples) {
+    engine.SetSampleRate(44100.0);
+    SetParam(engine, 8, 0.0); // mix target 1, slot 8 starts at 0
+    ASSERT_EQ(engine.paramValues[8], 0.0) << "the mix slot is left to the smoothing";
+    engine.paramValues[13] = 1000.0;
+    Render(engine, 441, 2000.0);
+    const double covered = 1.0 - std::pow(1.0 - 100.0 / 44100.0, 441.0);
+    EXPECT_NEAR(engine.paramValues[13], 1000.0 + 1000.0 * covered, 1e-9)
+        << "the cutoff follows its target with a 10 ms lag";
+    EXPECT_NEAR(engine.paramValues[8], covered, 1e-12) << "the mix follows its target too";
+    EXPECT_NEAR(covered, 0.63, 0.01) << "which is about 63 % after 441 samples";
+}
+
+TEST_F(RenderLoop, RingingFilterKeepsAVoiceRunningAfterItsEnvelope) {
+    engine.SetSampleRate(44100.0);
+    SetParam(engine, 12, 1);
+    SetParam(engine, 13, 200);
+    SetParam(engine, 14, 1);
+    SetParam(engine, 19, 0.5); // fastest release
+    SendMidi(engine, 0x90, 36, 127);
+    Render(engine, 4410, 200.0);
+    SendMidi(engine, 0x80, 36, 0);
+    Render(engine, 200, 200.0);
+    const Voice& v = engine.VoiceAt(0);
+    ASSERT_EQ(v.volumeEnvelope.stage, kStageOff) << "the envelope has ended";
+    ASSERT_NE(v.filter.low, 0.0) << "the filter still rings";
+    const double before = v.filter.low;
+    const Rendered tail = Render(engine, 64, 200.0);
+    EXPECT_NE(v.filter.low, before) << "a ringing voice is still computed";
+    EXPECT_NE(tail.left.back(), 0.0) << "and still heard";
+
+    SetParam(engine, 12, 0);
+    Render(engine, 4410, 200.0);
+    ASSERT_NE(v.filter.low, 0.0) << "switching the filter off freezes a non-zero low";
+    const Rendered bypassed = Render(engine, 64, 200.0);
+    for (double y : bypassed.left)
+        EXPECT_EQ(y, 0.0) << "the bypassed silent voice outputs 0";
+}
+} // namespace
