@@ -129,10 +129,18 @@ TEST_F(Dispatcher, ProgramChunkRoundTrip) {
 }
 
 TEST_F(Dispatcher, BankChunkCarriesEveryProgram) {
+    TestHost longNames; // a host known to pass 256-byte buffers sees the names whole
+    longNames.productString = "REAPER";
+    ASSERT_NE(longNames.Create(), nullptr);
+    longNames.Dispatch(effOpen);
     void* data = nullptr;
-    VstIntPtr size = host.Dispatch(effGetChunk, 0, 0, &data);
+    VstIntPtr size = longNames.Dispatch(effGetChunk, 0, 0, &data);
     size_t expected = 8;
-    for (int i = 0; i < 128; ++i) expected += 5 + ProgramName(i).size() + 304;
+    for (int i = 0; i < 128; ++i) {
+        GuardedText name(256);
+        longNames.Dispatch(effGetProgramNameIndexed, i, 0, name.Data());
+        expected += 5 + name.Text().size() + 304;
+    }
     EXPECT_EQ(static_cast<size_t>(size), expected) << "8 + sum(5 + L + 304) over 128 records";
     std::vector<unsigned char> bank(static_cast<unsigned char*>(data),
                                     static_cast<unsigned char*>(data) + size);

@@ -273,6 +273,12 @@ def heading(image, text, x, y):
                    fill=MAGENTA + (255,))
 
 
+def section_name(image, text, y):
+    """A row name at the left edge with a short magenta mark before it, like the headings' rules."""
+    caption(image, text, 18, y, SECTION_FONT, anchor="lm")
+    ImageDraw.Draw(image).rectangle([10, y - 6, 11, y + 5], fill=MAGENTA + (255,))
+
+
 def band(image):
     height = image.height - BAND_TOP
     image.paste(MAGENTA + (255,), (0, BAND_TOP, image.width, image.height))
@@ -292,7 +298,7 @@ def left_panel(image):
                     ("Mix", 374.5)):
         caption(image, text, x, 30)
     for text, y in (("OSC1", 72), ("OSC2", 136), ("FM", 200), ("Filter", 280)):
-        caption(image, text, 18, y, SECTION_FONT, anchor="lm")
+        section_name(image, text, y)
     for text, x in (("Mode", 120), ("Coarse", 184), ("Fine", 248)):
         caption(image, text, x, 240)
     for text, x in (("Enabled", 120), ("Cut", 184), ("Res", 248), ("Key", 312)):

@@ -1,0 +1,291 @@
+// Program and bank chunks byte for byte, short and malformed chunks, and the round trip.
+#include "ChunkBytes.h"
+#include "TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<double> Defaults(const IPluginBase& plugin) {
+    std::vector<double> values;
+    for (int i = 0; i < plugin.ParamCount(); ++i)
+        values.push_back(plugin.Param(i)->DefaultValue());
+    return values;
+}
+
+std::vector<double> SlotValues(const IPluginBase& plugin, int slot) {
+    const IStateChunk& state = plugin.Preset(slot)->state;
+    std::vector<double> values;
+    double v = 0.0;
+    for (int32_t pos = 0; (pos = state.ReadDouble(&v, pos)) > 0;)
+        values.push_back(v);
+    return values;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Values of a factory program: they differ from the defaults in many places.
+std::vector<double> ProgramValues(int program) {
+    TestPlugin plugin;
+    plugin.SelectPreset(program);
+    return plugin.Values();
+}
+} // namespace
+
+TEST(ProgramChunk, FreshInstanceHandsOutHeaderAndDefaults) {
+    TestPlugin plugin;
+    Bytes expected =
+        Concat({0x74, 0x66, 0x66, 0x70, 0x00, 0x00, 0x01, 0x00}, ValuesBytes(Defaults(plugin)));
+    ASSERT_EQ(expected.size(), 312u) << "the expectation itself is 8 + 38 x 8 bytes";
+    EXPECT_EQ(SavedChunk(plugin, true), expected)
+        << "\"tffp\", version 00 00 01 00, then the 38 defaults as little-endian doubles";
+}
+
+TEST(ProgramChunk, LoadsWithOrWithoutHeader) {
+    const std::vector<double> values = ProgramValues(3);
+    const struct {
+        const char* what;
+        bool isProgram;
+        Bytes bytes;
+    } cases[] = {
+        {"a program chunk with header", true, Concat(HeaderBytes(), ValuesBytes(values))},
+        {"a 304-byte program chunk without header", true, ValuesBytes(values)},
+        {"trailing bytes after the values", true,
+         Concat(Concat(HeaderBytes(), ValuesBytes(values)), {1, 2, 3})},
+        {"a bank request without header", false, ValuesBytes(values)},
+        {"a bank request with version 0x0000FFFF", false,
+         Concat(HeaderBytes(0x0000FFFF), ValuesBytes(values))},
+    };
+    for (const auto& c : cases) {
+        TestPlugin plugin;
+        ASSERT_TRUE(plugin.SelectPreset(7)) << "program 7 is current";
+        const std::vector<double> program8 = SlotValues(plugin, 8);
+        EXPECT_EQ(LoadChunk(plugin, c.isProgram, c.bytes), 1) << c.what << " loads";
+        EXPECT_EQ(plugin.Values(), values) << c.what << ": all 38 values";
+        EXPECT_EQ(SlotValues(plugin, 7), values) << c.what << ": recorded into the current program";
+        EXPECT_EQ(SlotValues(plugin, 8), program8) << c.what << ": other programs unchanged";
+        EXPECT_STREQ(plugin.PresetName(7), "Quarvell | Coming Into View")
+            << c.what << ": the name stays";
+    }
+}
+
+TEST(ProgramChunk, ShortDataLoadsWhatItHoldsAndFails) {
+    TestPlugin plugin;
+    ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
+    const std::vector<double> before = plugin.Values();
+    std::vector<double> ten = ProgramValues(1);
+    ten.resize(10);
+    plugin.events.clear();
+    EXPECT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(ten))), 0)
+        << "a chunk of 10 values fails";
+    for (int i = 0; i < 38; ++i) {
+        double expected = i < 10 ? ten[i] : i == 10 ? 0.0 : before[i];
+        EXPECT_EQ(plugin.Param(i)->Value(), expected)
+            << "parameter " << i << ": 0-9 loaded, 10 set to 0 clamped, the rest kept";
+    }
+    EXPECT_EQ(plugin.ChangedIndices().size(), 38u) << "every parameter is reported";
+    EXPECT_EQ(SlotValues(plugin, 3), plugin.Values()) << "the result is recorded into program 3";
+}
+
+TEST(ProgramChunk, OutOfRangeValuesAreStoredClamped) {
+    TestPlugin plugin;
+    std::vector<double> values = Defaults(plugin);
+    values[13] = 99999;
+    values[1] = -100;
+    ASSERT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(values))), 1)
+        << "the chunk loads";
+    EXPECT_EQ(plugin.Param(13)->Value(), 8000.0) << "cutoff is clamped to its maximum";
+    EXPECT_EQ(plugin.Param(1)->Value(), -24.0) << "coarse is clamped to its minimum";
+    values[13] = 8000;
+    values[1] = -24;
+    EXPECT_EQ(SavedChunk(plugin, true), Concat(HeaderBytes(), ValuesBytes(values)))
+        << "saving again writes the clamped values";
+}
+
+TEST(ProgramChunk, NonFiniteValuesLoadAsDefaults) {
+    TestPlugin plugin;
+    ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
+    std::vector<double> values = plugin.Values();
+    values[13] = std::numeric_limits<double>::quiet_NaN();
+    values[2] = std::numeric_limits<double>::infinity();
+    values[32] = -std::numeric_limits<double>::infinity();
+    ASSERT_EQ(LoadChunk(plugin, true, ValuesBytes(values)), 1) << "the chunk loads";
+    EXPECT_EQ(plugin.Param(13)->Value(), 8000.0) << "NaN loads as the default";
+    EXPECT_EQ(plugin.Param(2)->Value(), 0.0) << "infinity loads as the default";
+    EXPECT_EQ(plugin.Param(32)->Value(), 0.0) << "minus infinity loads as the default";
+}
+
+TEST(ProgramChunk, RefusedSizesTouchNoParameter) {
+    TestPlugin plugin;
+    ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
+    const std::vector<double> before = plugin.Values();
+    const Bytes chunk = Concat(HeaderBytes(), ValuesBytes(Defaults(plugin)));
+    const int32_t refused[] = {-1, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max()};
+    IStateChunk buffer;
+    buffer.Append("keep", 4);
+    for (int32_t count : refused) {
+        plugin.events.clear();
+        EXPECT_EQ(plugin.SetStateChunk(true, &buffer, chunk.data(), count), 0)
+            << "a size of " << count << " is refused";
+        EXPECT_EQ(plugin.Values(), before) << "no parameter changed for size " << count;
+        EXPECT_TRUE(plugin.events.empty()) << "nothing was reported for size " << count;
+        EXPECT_EQ(buffer.Size(), 4) << "the buffer keeps its contents for size " << count;
+    }
+    EXPECT_EQ(plugin.SetStateChunk(true, &buffer, nullptr, 312), 0) << "no bytes: refused";
+    EXPECT_EQ(plugin.SetStateChunk(true, nullptr, chunk.data(), 312), 0) << "no buffer: refused";
+    void* data = nullptr;
+    EXPECT_EQ(plugin.GetStateChunk(true, &buffer, nullptr), 0) << "no place for the pointer";
+    EXPECT_EQ(data, nullptr) << "nothing handed out";
+}
+
+TEST(BankChunk, FreshBankHoldsAllProgramsInOrder) {
+    TestPlugin plugin;
+    const Bytes bank = SavedChunk(plugin, false);
+    ASSERT_GE(bank.size(), 8u) << "the bank has a header";
+    EXPECT_EQ(Bytes(bank.begin(), bank.begin() + 8), HeaderBytes()) << "\"tffp\" and 0x00010000";
+    size_t expectedSize = 8;
+    for (int i = 0; i < 128; ++i)
+        expectedSize += 5 + std::strlen(plugin.PresetName(i)) + 304;
+    EXPECT_EQ(bank.size(), expectedSize) << "8 + the sum of 5 + L + 304 over 128 records";
+
+    const std::vector<BankRecord> records = ParseBank(bank, 38);
+    ASSERT_EQ(records.size(), 128u) << "128 records";
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(records[i].name, plugin.PresetName(i)) << "record " << i << "'s name";
+        EXPECT_TRUE(records[i].initialized) << "record " << i << " holds a program";
+        EXPECT_EQ(records[i].values, SlotValues(plugin, i)) << "record " << i << "'s values";
+    }
+}
+
+TEST(BankChunk, RoundTripReproducesEveryNameFlagAndValue) {
+    TestPlugin source;
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    records[40].initialized = false;
+    records[40].values.clear();
+    records[41].name = "";
+    ASSERT_EQ(LoadChunk(source, false, BankBytes(records)), 1) << "the edited bank loads";
+    ASSERT_TRUE(source.SelectPreset(7)) << "program 7 is current in the source";
+    source.Param(13)->SetClamped(1234.5);
+    source.ModifyCurrentPreset("Edited");
+    const Bytes bank = SavedChunk(source, false);
+
+    TestPlugin copy;
+    ASSERT_EQ(LoadChunk(copy, false, bank), 1) << "the bank loads into a fresh instance";
+    EXPECT_EQ(copy.CurrentPreset(), 0) << "the current program is not part of the bank";
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_STREQ(copy.PresetName(i), source.PresetName(i)) << "name of program " << i;
+        EXPECT_EQ(copy.Preset(i)->initialized, source.Preset(i)->initialized)
+            << "flag of program " << i;
+        if (source.Preset(i)->initialized) {
+            EXPECT_EQ(SlotValues(copy, i), SlotValues(source, i)) << "values of program " << i;
+        }
+    }
+    EXPECT_EQ(copy.Values(), SlotValues(source, 0)) << "the copy shows its current program";
+    EXPECT_EQ(SavedChunk(copy, false), bank) << "the copy saves the same bank, byte for byte";
+}
+
+TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
+    TestPlugin source;
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    for (int i = 0; i < 3; ++i) {
+        records[i].name = "Slot " + std::to_string(i);
+        records[i].values[37] = 0.01 * (i + 1);
+    }
+    const Bytes full = BankBytes(records);
+    const size_t record2 = 8 + 2 * (5 + 6 + 304); // two records named "Slot n"
+    const struct {
+        const char* what;
+        size_t size;
+        const char* slot2Name;
+    } cases[] = {
+        {"data ending inside record 2's values", record2 + 4 + 6 + 1 + 100, "Slot 2"},
+        {"data ending inside record 2's name", record2 + 4 + 3, "Quarvell | FACE EATER 8092"},
+        {"data ending inside record 2's length", record2 + 2, "Quarvell | FACE EATER 8092"},
+    };
+    for (const auto& c : cases) {
+        TestPlugin plugin;
+        const std::vector<double> slot2 = SlotValues(plugin, 2);
+        plugin.Param(20)->SetClamped(0.5);
+        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), full.begin() + c.size)), 0)
+            << c.what << " fails";
+        EXPECT_STREQ(plugin.PresetName(0), "Slot 0") << c.what << ": record 0 loaded";
+        EXPECT_STREQ(plugin.PresetName(1), "Slot 1") << c.what << ": record 1 loaded";
+        EXPECT_EQ(SlotValues(plugin, 1)[37], 0.02) << c.what << ": record 1's values";
+        EXPECT_EQ(SlotValues(plugin, 2), slot2) << c.what << ": record 2 keeps its values";
+        EXPECT_STREQ(plugin.PresetName(2), c.slot2Name)
+            << c.what << ": record 2 takes its name only when the name was complete";
+        EXPECT_TRUE(plugin.Preset(2)->initialized) << c.what << ": record 2 keeps its flag";
+        EXPECT_STREQ(plugin.PresetName(3), "Quarvell | Apex Twin") << c.what << ": later untouched";
+        EXPECT_EQ(plugin.Values(), SlotValues(plugin, 0))
+            << c.what << ": the current program is reloaded from its slot";
+    }
+}
+
+TEST(BankChunk, MalformedNamesEndTheReadSafely) {
+    TestPlugin source;
+    const std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    const Bytes first = BankBytes({records[0], records[1]});
+    const struct {
+        const char* what;
+        int32_t length;
+    } cases[] = {
+        {"a negative name length", -5},
+        {"the most negative name length", std::numeric_limits<int32_t>::min()},
+        {"a name length past the data", 1000},
+        {"the largest name length", std::numeric_limits<int32_t>::max()},
+    };
+    for (const auto& c : cases) {
+        Bytes bank = first;
+        AppendInt32(bank, c.length);
+        bank.insert(bank.end(), 400, 'x');
+        TestPlugin plugin;
+        plugin.ModifyCurrentPreset("Before");
+        EXPECT_EQ(LoadChunk(plugin, false, bank), 0) << c.what << " fails the load";
+        EXPECT_STREQ(plugin.PresetName(0), "Init") << c.what << ": records before it loaded";
+        EXPECT_STREQ(plugin.PresetName(2), "Quarvell | FACE EATER 8092")
+            << c.what << ": the slot keeps its name";
+        EXPECT_STREQ(plugin.PresetName(3), "Quarvell | Apex Twin")
+            << c.what << ": nothing more is loaded";
+    }
+}
+
+TEST(BankChunk, LongAndTerminatedNamesFitTheSlot) {
+    TestPlugin source;
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    // 254 bytes, then a two-byte character across the 255-byte limit, then more.
+    records[4].name = std::string(254, 'a') + "\xC3\xA9" + std::string(44, 'b');
+    records[5].name = std::string("Cut\0here", 8);
+    records[6].name = std::string(255, 'c');
+    TestPlugin plugin;
+    ASSERT_EQ(LoadChunk(plugin, false, BankBytes(records)), 1)
+        << "the records after a long name are found";
+    EXPECT_EQ(std::string(plugin.PresetName(4)), std::string(254, 'a'))
+        << "a 300-byte name is cut to 255 bytes without splitting a character";
+    EXPECT_STREQ(plugin.PresetName(5), "Cut") << "a zero byte ends the name";
+    EXPECT_EQ(std::string(plugin.PresetName(6)), std::string(255, 'c'))
+        << "a 255-byte name is kept whole";
+    EXPECT_STREQ(plugin.PresetName(7), "Quarvell | Coming Into View") << "record 7 follows";
+    EXPECT_EQ(SlotValues(plugin, 7), records[7].values) << "with its values";
+}
+
+TEST(BankChunk, CutValuesReachTheParametersButNotTheSlot) {
+    TestPlugin source;
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    records[0].values.assign(38, 0.0);
+    records[0].values[13] = 20;
+    Bytes bank = BankBytes({records[0]});
+    bank.resize(bank.size() - 8 * 20); // record 0's values end after 18 of them
+    TestPlugin plugin;
+    const std::vector<double> slot0 = SlotValues(plugin, 0);
+    EXPECT_EQ(LoadChunk(plugin, false, bank), 0) << "the cut bank fails";
+    EXPECT_EQ(SlotValues(plugin, 0), slot0) << "the slot's stored values are not replaced";
+    EXPECT_EQ(plugin.Values(), slot0) << "the final selection restores the current program";
+}
