@@ -28,9 +28,20 @@ struct IFilmstrip {
     int height = 0;
     int frameCount = 1;
     bool framesHorizontal = false;
+
+    // One frame's size: the image with its stacked dimension divided by the frame count.
+    int FrameWidth() const;
+    int FrameHeight() const;
+    // The frame shown at normalised `value`: the nearest one, halves rounded up, kept in range.
+    int FrameFor(double value) const;
+    // Top-left corner of frame `frame` inside the image.
+    void FrameOrigin(int frame, int* srcX, int* srcY) const;
 };
 
 enum IBlendMethod { BlendOver = 0, BlendCopy = 1 };
+
+// The direction in which knobs turn and faders travel.
+enum IOrientation { OrientVertical = 0, OrientHorizontal = 1 };
 
 struct IBlend {
     int method = BlendOver;

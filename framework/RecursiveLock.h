@@ -10,6 +10,8 @@ public:
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
     void Enter();
+    // Takes the lock only when that needs no waiting; true when it is now held.
+    bool TryEnter();
     void Leave();
 
 private:

@@ -1,6 +1,7 @@
 // Kolvane: identity, construction order, and the hooks that hand work to the engine.
 #include "Kolvane.h"
 
+#include "EditorLayout.h"
 #include "FactoryPresets.h"
 #include "IGraphics.h"
 #include "ParameterTable.h"
@@ -36,6 +37,7 @@ Kolvane::Kolvane(audioMasterCallback host) : IPluginVST(kIdentity, host) {
     // The cutoff smoothing starts at the cutoff itself, so a first note is not swept open.
     engine.paramValues[kCutoffParam] = Param(kCutoffParam)->Value();
     DefineFactoryPresets(*this);
+    editorView = BuildEditor(*this);
     FillEmptyPresets("Empty", PresetCount());
     Effect()->numPrograms = std::max(Effect()->numPrograms, 1);
 }

@@ -8,13 +8,27 @@ namespace {
 using Native = std::recursive_mutex;
 static_assert(sizeof(Native) <= 64, "the lock storage is too small for the platform's mutex");
 
-Native& NativeOf(unsigned char* storage) { return *std::launder(reinterpret_cast<Native*>(storage)); }
+Native& NativeOf(unsigned char* storage) {
+    return *std::launder(reinterpret_cast<Native*>(storage));
+}
 } // namespace
 
-RecursiveLock::RecursiveLock() { new (storage) Native(); }
+RecursiveLock::RecursiveLock() {
+    new (storage) Native();
+}
 
-RecursiveLock::~RecursiveLock() { NativeOf(storage).~Native(); }
+RecursiveLock::~RecursiveLock() {
+    NativeOf(storage).~Native();
+}
 
-void RecursiveLock::Enter() { NativeOf(storage).lock(); }
+void RecursiveLock::Enter() {
+    NativeOf(storage).lock();
+}
 
-void RecursiveLock::Leave() { NativeOf(storage).unlock(); }
+bool RecursiveLock::TryEnter() {
+    return NativeOf(storage).try_lock();
+}
+
+void RecursiveLock::Leave() {
+    NativeOf(storage).unlock();
+}

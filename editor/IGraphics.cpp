@@ -1,0 +1,118 @@
+// The graphics core: image loading, the control list, value binding, dirty regions, painting.
+#include "IGraphics.h"
+
+#include "BitmapCache.h"
+#include "Blit.h"
+#include "IBitmapControl.h"
+#include "IPluginBase.h"
+#include "PngResource.h"
+#include "SysBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+
+IGraphics::IGraphics(IPluginBase* owner, int editorWidth, int editorHeight, int rate)
+    : plugin(owner), width(editorWidth), height(editorHeight), frameRate(rate) {}
+
+IGraphics::~IGraphics() {
+    for (auto control = controls.rbegin(); control != controls.rend(); ++control)
+        delete *control;
+    delete surface;
+}
+
+void IGraphics::SetControlsFromParam(int index, double value, bool isNormalized) {
+    if (!isNormalized) {
+        const IParameter* param = plugin ? plugin->Param(index) : nullptr;
+        if (!param) return;
+        double v = std::clamp(value, param->Minimum(), param->Maximum());
+        value = std::pow((v - param->Minimum()) / (param->Maximum() - param->Minimum()),
+                         1.0 / param->Shape());
+    }
+    for (IControl* control : controls) {
+        if (control->ParamIndex() == index) control->ReceivePluginValue(value);
+    }
+}
+
+void IGraphics::CreateSurface() {
+    delete surface;
+    surface = new SysBitmap(width, height);
+}
+
+ImageBitmap* IGraphics::LoadPngResource(int id, const char* path) {
+    return ::LoadPngResource(id, path);
+}
+
+IFilmstrip IGraphics::LoadFilmstrip(int id, const char* path, int frameCount) {
+    BitmapCache& cache = BitmapCache::Shared();
+    ImageBitmap* bitmap = cache.Find(id);
+    if (!bitmap) {
+        bitmap = LoadPngResource(id, path);
+        cache.Add(id, bitmap);
+    }
+    IFilmstrip strip;
+    strip.bitmap = bitmap;
+    strip.width = bitmap ? bitmap->Width() : 0;
+    strip.height = bitmap ? bitmap->Height() : 0;
+    strip.frameCount = std::max(frameCount, 1); // frame sizes divide by it
+    return strip;
+}
+
+void IGraphics::AddBackground(const IFilmstrip& background) {
+    controls.insert(controls.begin(), new IBitmapControl(plugin, 0, 0, -1, background, BlendCopy));
+}
+
+int IGraphics::AddControl(IControl* control) {
+    if (!control) return -1;
+    controls.push_back(control);
+    return ControlCount() - 1;
+}
+
+IControl* IGraphics::Control(int index) const {
+    return index >= 0 && index < ControlCount() ? controls[index] : nullptr;
+}
+
+bool IGraphics::BlitFrame(const IFilmstrip& strip, const IPixelRect& dest, int srcX, int srcY,
+                          const IBlend* blend) {
+    IPixelRect r = dest.Intersect(paintRegion);
+    if (r.Empty() || !strip.bitmap || !surface) return true;
+    int sourceX = srcX + r.left - dest.left;
+    int sourceY = srcY + r.top - dest.top;
+    if (blend && blend->method == BlendCopy) {
+        BlitCopy(*surface, r.left, r.top, *strip.bitmap, sourceX, sourceY, r.Width(), r.Height());
+    } else {
+        float weight = blend ? blend->weight : 1.0f;
+        BlitOver(*surface, r.left, r.top, *strip.bitmap, sourceX, sourceY, r.Width(), r.Height(),
+                 weight);
+    }
+    return true;
+}
+
+bool IGraphics::CollectDirtyRegion(IPixelRect* region) {
+    IPixelRect dirty;
+    bool anyDirty = false;
+    for (const IControl* control : controls) {
+        if (!control->NeedsPaint()) continue;
+        dirty = dirty.Union(control->Bounds());
+        anyDirty = true;
+    }
+    if (region) *region = dirty;
+    return anyDirty;
+}
+
+// Later controls compose over earlier ones; the background at index 0 is copied, so each
+// paint starts from opaque pixels and needs no clearing.
+bool IGraphics::PaintRegion(const IPixelRect& region) {
+    if (controls.empty()) return true;
+    paintRegion = region;
+    for (IControl* control : controls) {
+        if (!control->IsHidden() && control->Bounds().Overlaps(region)) control->Paint(this);
+    }
+    for (IControl* control : controls)
+        control->MarkClean();
+    return PresentRegion(region);
+}
+
+void IGraphics::MarkAllControlsDirty() {
+    for (IControl* control : controls)
+        control->MarkDirty(false);
+}

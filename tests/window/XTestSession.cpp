@@ -1,0 +1,153 @@
+// Host windows, XTEST input and screenshots for the window tests.
+#include "XTestSession.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <chrono>
+#include <dirent.h>
+#include <thread>
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int ThreadCount() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    int count = 0;
+    while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+    return count;
+}
+
+XTestSession::XTestSession() {
+    display = XOpenDisplay(nullptr);
+    if (!display) return;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+}
+
+XTestSession::~XTestSession() {
+    if (display) XCloseDisplay(display);
+}
+
+void XTestSession::MoveTo(Window window, int x, int y) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XSync(display, False);
+}
+
+void XTestSession::Button(unsigned int button, bool press) {
+    XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+void XTestSession::Click(unsigned int button) {
+    Button(button, true);
+    Button(button, false);
+}
+
+void XTestSession::Drag(Window window, int fromX, int fromY, int toX, int toY, unsigned int button,
+                        int steps) {
+    MoveTo(window, fromX, fromY);
+    Button(button, true);
+    for (int step = 1; step <= steps; ++step)
+        MoveTo(window, fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    Button(button, false);
+}
+
+void XTestSession::Key(unsigned int keycode, bool press) {
+    XTestFakeKeyEvent(display, keycode, press ? True : False, CurrentTime);
+    XSync(display, False);
+}
+
+HostWindow::HostWindow(Display* connection, int x, int y, int width, int height)
+    : display(connection) {
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.event_mask = StructureNotifyMask;
+    window =
+        XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    WaitUntil([this] {
+        XWindowAttributes state = {};
+        return XGetWindowAttributes(display, window, &state) && state.map_state == IsViewable;
+    });
+}
+
+HostWindow::~HostWindow() {
+    DestroyNow();
+}
+
+void HostWindow::DestroyNow() {
+    if (!window) return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
+}
+
+void* HostWindow::Handle() const {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
+
+std::vector<Window> HostWindow::Children() const {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return result;
+    result.assign(children, children + count);
+    if (children) XFree(children);
+    return result;
+}
+
+Window HostWindow::WaitForEditor() const {
+    Window editor = 0;
+    WaitUntil([&] {
+        std::vector<Window> children = Children();
+        if (children.size() != 1) return false;
+        XWindowAttributes state = {};
+        if (!XGetWindowAttributes(display, children[0], &state)) return false;
+        editor = state.map_state == IsViewable ? children[0] : 0;
+        return editor != 0;
+    });
+    return editor;
+}
+
+void HostWindow::SelectKeys() {
+    XSelectInput(display, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
+    XSync(display, False);
+}
+
+bool HostWindow::WaitForSentKey(int type, unsigned int keycode) {
+    return WaitUntil([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, window, type, &event))
+            if (event.xkey.send_event && event.xkey.keycode == keycode) return true;
+        return false;
+    });
+}
+
+std::vector<uint32_t> Screenshot(Display* display, Window window, int width, int height) {
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffff);
+    XDestroyImage(image);
+    return pixels;
+}
