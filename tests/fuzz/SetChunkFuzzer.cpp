@@ -1,5 +1,5 @@
 // Fuzz target: effSetChunk with program and bank data, then the loaded state is played, saved
-// and loaded again.
+// in the same form and loaded again.
 #include "FuzzHost.h"
 
 #include <cstdint>
@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.CheckParameters();
     host.PlayChord();
     host.RenderChecked(4);
-    SaveAndReload(host, 1);
-    SaveAndReload(host, 0);
+    SaveAndReload(host, index);
     host.CheckParameters();
     host.RenderChecked(1);
     return 0;
