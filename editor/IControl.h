@@ -25,6 +25,8 @@ public:
     virtual void DoubleClick(int x, int y, const IMouseFlags& flags);
     virtual void Wheel(int, int, const IMouseFlags&, int) {}
     virtual bool KeyPress(int, int, int) { return false; }
+    // Hooks of the framework's control interface that this editor never calls: it has no
+    // hover behaviour and no typed value entry.
     virtual void Hover(int, int, const IMouseFlags&) {}
     virtual void HoverEnd() {}
 
@@ -36,6 +38,7 @@ public:
     virtual void ReceivePluginValue(double v);
     virtual void ReceiveEnteredValue(double v);
     virtual void ReceiveEnteredText(const char*) {}
+    // Window thread: a hidden control is neither painted nor hit; its area is repainted.
     virtual void SetHidden(bool h);
     // Called by the control dimming with stateLock held: drawn at quarter weight, not hit.
     virtual void SetGreyed(bool g);

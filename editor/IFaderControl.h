@@ -16,7 +16,8 @@ public:
     void Wheel(int x, int y, const IMouseFlags& flags, int notches) override;
     bool Paint(IGraphics* graphics) override;
 
-    // Centres the handle on the pointer; the clamp keeps the value in [0, 1].
+    // Window thread, stateLock held: centres the handle on the pointer and sends the value;
+    // the clamp keeps it in [0, 1].
     virtual void MoveHandleTo(int x, int y);
     // Where the handle is drawn for value v.
     IPixelRect HandleRect(double v) const;

@@ -1,8 +1,11 @@
-// Small numeric helpers shared by the engine's units: pitch ratios and safe integer parts.
+// Numeric helpers shared by the engine's units: pitch ratios, sines, safe integer parts.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+constexpr double kPi = 3.14159265358979323846;
 
 // Semitones to a frequency ratio. The constant 1.0595 (not the twelfth root of two) is part of
 // the instrument's sound: stored programs are tuned with it.
@@ -10,9 +13,118 @@ inline double PitchRatio(double semitones) {
     return std::pow(1.0595, semitones);
 }
 
+// ln of the double nearest 1.0595, correctly rounded.
+constexpr double kLnPitchBase = 0x1.d9794d1aa62bap-5;
+
+// e^x within rounding of std::exp: x = k ln 2 + r with ln 2 in two parts (k times the first is
+// exact), e^r from its Taylor series to r^13 (|r| <= 0.35, truncation below 1e-17), scaled by 2^k.
+inline double Exp(double x) {
+    constexpr double kLn2High = 0x1.62e42ffp-1;
+    constexpr double kLn2Low = -0x1.718432a1b0e26p-35;
+    constexpr double kInvLn2 = 1.4426950408889634;
+    if (!(std::fabs(x) < 700.0)) return std::exp(x);
+    const double scaled = x * kInvLn2;
+    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
+    const double r = (x - k * kLn2High) - k * kLn2Low;
+    const double p =
+        1.0 +
+        r * (1.0 +
+             r * (1.0 / 2 +
+                  r * (1.0 / 6 +
+                       r * (1.0 / 24 +
+                            r * (1.0 / 120 +
+                                 r * (1.0 / 720 +
+                                      r * (1.0 / 5040 +
+                                           r * (1.0 / 40320 +
+                                                r * (1.0 / 362880 +
+                                                     r * (1.0 / 3628800 +
+                                                          r * (1.0 / 39916800 +
+                                                               r * (1.0 / 479001600 +
+                                                                    r * (1.0 /
+                                                                         6227020800)))))))))))));
+    const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    double scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    return p * scale;
+}
+
+// The same ratio through exp, several times cheaper than pow and within rounding of it; for
+// the per-sample FM ratio.
+inline double FastPitchRatio(double semitones) {
+    return Exp(semitones * kLnPitchBase);
+}
+
 // Integer part (truncation toward zero) of a stored selector value. Values an int32 cannot hold,
 // and NaN, give -1, which selects no waveform or mode, instead of an undefined conversion.
 inline int32_t IntegerPart(double value) {
     if (!(value > -2147483648.0 && value < 2147483648.0)) return -1;
     return static_cast<int32_t>(value);
+}
+
+// sin and cos for |x| <= pi/4 from their Taylor series to x^17 and x^18; the truncation error
+// there is below 1e-18, so the results are within rounding of the true values.
+inline double SinSmall(double x) {
+    const double z = x * x;
+    const double p =
+        -1.0 / 6 +
+        z * (1.0 / 120 + z * (-1.0 / 5040 +
+                              z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+                                                       z * (1.0 / 6227020800 +
+                                                            z * (-1.0 / 1307674368000 +
+                                                                 z * (1.0 / 355687428096000)))))));
+    return x + x * z * p;
+}
+
+inline double CosSmall(double x) {
+    const double z = x * x;
+    const double p =
+        1.0 / 24 +
+        z * (-1.0 / 720 +
+             z * (1.0 / 40320 +
+                  z * (-1.0 / 3628800 +
+                       z * (1.0 / 479001600 +
+                            z * (-1.0 / 87178291200 +
+                                 z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
+    // 1 - z/2 is formed with its rounding error carried, which keeps the result within an ulp.
+    const double half = 0.5 * z;
+    const double w = 1.0 - half;
+    return w + (((1.0 - w) - half) + z * z * p);
+}
+
+inline double QuadrantSine(int quadrant, double r) {
+    switch (quadrant & 3) {
+    case 0:
+        return SinSmall(r);
+    case 1:
+        return CosSmall(r);
+    case 2:
+        return -SinSmall(r);
+    default:
+        return -CosSmall(r);
+    }
+}
+
+// sin(x) within rounding of std::sin. Multiples of pi/2 are taken off in two parts, the first
+// with 33 significant bits so that k times it is exact for |k| < 2^20; larger arguments take
+// the library sine.
+inline double Sine(double x) {
+    constexpr double kHalfPiHigh = 0x1.921fb544p+0;
+    constexpr double kHalfPiLow = 0x1.0b4611a626331p-34;
+    constexpr double kTwoOverPi = 0.6366197723675814;
+    if (!(std::fabs(x) < 800000.0)) return std::sin(x);
+    const double scaled = x * kTwoOverPi;
+    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
+    const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+    return QuadrantSine(k, r);
+}
+
+// sin(2 pi t) for a phase t. The quadrant comes from t itself, where splitting is exact, so
+// only the final quarter-cycle is scaled by 2 pi; the result is within rounding of
+// std::sin(2 pi t) at a fraction of its cost. Phases outside 0..1 take the library sine.
+inline double SinTwoPi(double t) {
+    if (!(t >= 0.0 && t <= 1.0)) return std::sin(2.0 * kPi * t);
+    const double q = t * 4.0;
+    const int quadrant = static_cast<int>(q + 0.5);
+    const double r = (q - quadrant) * (kPi / 2.0);
+    return QuadrantSine(quadrant, r);
 }

@@ -1,6 +1,7 @@
 // Resonant state-variable low-pass with a soft saturator and a click-free on/off crossfade.
 #pragma once
 
+#include "EngineMath.h"
 #include "Oscillator.h"
 
 #include <algorithm>
@@ -28,11 +29,10 @@ struct Filter {
         const double cutoff = params[13] * (1.0 + in.drift) + params[30] * in.volumeOutput +
                               params[32] * in.modulationOutput + params[34] * in.vibratoOutput +
                               params[15] * in.noteFrequency;
-        double g = 2.0 * std::sin(kPi * cutoff * dt);
-        g = std::max(g, 0.01);
-        g = std::min(g, 1.0);
+        const double g = Coefficient(kPi * cutoff * dt);
         // Resonance is capped near g = 1, where the two-integrator loop would go unstable.
-        const double q = std::min(1.0 - std::pow(g, 5.0), params[14]);
+        const double g2 = g * g;
+        const double q = std::min(1.0 - g2 * g2 * g, params[14]);
         const double d = 1.0 - q;
         const double high = x - (d * band + low);
         band = g * high + band;
@@ -40,5 +40,15 @@ struct Filter {
         const double s = raw * 0.1;
         low = 10.0 * s / (0.28 * (s * s) + 1.0);
         return (1.0 - mix) * x + mix * low;
+    }
+
+private:
+    // g = 2 sin(x) clamped to 0.01..1. Where the clamp decides the result whatever the sine's
+    // rounding, the sine is skipped; elsewhere the series sine serves.
+    static double Coefficient(double x) {
+        if (x > 0.0049 && x < 0.52) return std::min(std::max(2.0 * SinSmall(x), 0.01), 1.0);
+        if (x >= 0.53 && x <= 2.6) return 1.0;      // 2 sin x >= 1.01
+        if (x <= 0.0049 && x >= -3.14) return 0.01; // 2 sin x <= 0.0098
+        return std::min(std::max(2.0 * Sine(x), 0.01), 1.0);
     }
 };

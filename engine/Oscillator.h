@@ -1,11 +1,12 @@
 // One oscillator: normalised phase, six waveforms with a two-sample step correction, crossfades.
 #pragma once
 
+#include "EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kWaveSine = 0;
 constexpr int32_t kWaveTriangle = 1;
 constexpr int32_t kWaveSaw = 2;
@@ -32,17 +33,16 @@ struct Oscillator {
 
     // Advances one sample at `frequency` Hz and returns the (crossfaded) output.
     double Next(double frequency, double dt) {
-        phaseIncrement = frequency * dt;
-        phase += phaseIncrement;
-        WrapPhase();
-        if (!crossfading) return Evaluate(waveform);
-        crossfadeAmount += kSmoothingRate * dt;
-        if (crossfadeAmount >= 1.0) {
-            crossfadeAmount = 1.0;
-            crossfading = false;
-        }
-        const double current = Evaluate(waveform);
-        return current * crossfadeAmount + Evaluate(previousWaveform) * (1.0 - crossfadeAmount);
+        AdvancePhase(frequency, dt);
+        if (crossfading) return CrossfadeStep(dt);
+        return Evaluate(waveform);
+    }
+
+    // Next without computing the output, for a sine whose value nobody uses this sample (a
+    // sine has no state of its own beyond the phase).
+    void Advance(double frequency, double dt) {
+        AdvancePhase(frequency, dt);
+        if (crossfading) StepCrossfadeAmount(dt);
     }
 
     // The value of waveform `w` at the current phase; the triangle and the noise advance state.
@@ -50,7 +50,7 @@ struct Oscillator {
         const double t = phase;
         switch (w) {
         case kWaveSine:
-            return std::sin(2.0 * kPi * t);
+            return SinTwoPi(t);
         case kWaveTriangle: {
             // An increment above 2 (FM can push a note far past the sample rate) would make the
             // leak negative and the integrator diverge to infinity; kept within [0, 1], the
@@ -88,6 +88,24 @@ struct Oscillator {
     }
 
 private:
+    void AdvancePhase(double frequency, double dt) {
+        phaseIncrement = frequency * dt;
+        phase += phaseIncrement;
+        WrapPhase();
+    }
+
+    void StepCrossfadeAmount(double dt) {
+        crossfadeAmount += kSmoothingRate * dt;
+        if (crossfadeAmount >= 1.0) {
+            crossfadeAmount = 1.0;
+            crossfading = false;
+        }
+    }
+
+    // Both waveforms are evaluated on every sample of a fade, the current one first, the
+    // last sample included. Kept out of line: fades are rare and it holds two evaluations.
+    double CrossfadeStep(double dt);
+
     // Repeated subtraction of 1 is exact below 2^53, so one subtraction of ceil(phase) - 1 gives
     // the same phase and cannot spin for huge increments.
     void WrapPhase() {
@@ -114,7 +132,13 @@ private:
     double Pulse(double duty) const {
         const double t = phase;
         const double s = t < duty ? 1.0 : -1.0;
-        return s + Correction(t) - Correction(std::fmod(t + (1.0 - duty), 1.0));
+        return s + Correction(t) - Correction(WrapUnit(t + (1.0 - duty)));
+    }
+
+    // fmod(u, 1): for u in 0..2, which covers every phase in 0..1, one exact subtraction.
+    static double WrapUnit(double u) {
+        if (u >= 0.0 && u < 2.0) return u >= 1.0 ? u - 1.0 : u;
+        return std::fmod(u, 1.0);
     }
 
     double NextNoise() {

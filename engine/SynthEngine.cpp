@@ -10,7 +10,7 @@ SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      driftWords{} {}
+      driftWords{}, driftValues{}, vibratoValues{} {}
 
 SynthEngine::~SynthEngine() = default;
 
@@ -97,31 +97,54 @@ void SynthEngine::PushParamToVoices(int index) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
-    // The shared drift generator is drawn in runs of words rather than per sample, so its
-    // spinlock is taken a few times per block. One engine alone sees the same words.
-    for (int start = 0; start < frameCount; start += kDriftBatch) {
-        const int count = std::min(kDriftBatch, frameCount - start);
-        DriftGenerator::Draw(driftWords, count);
+    for (int start = 0; start < frameCount; start += kBatch) {
+        const int count = std::min(kBatch, frameCount - start);
+        PrepareBatch(count);
         for (int i = 0; i < count; ++i) {
             const int s = start + i;
             ProcessQueuedMidi(s);
-            const double y = RenderSample(driftWords[i], cutoffTarget);
+            const double y = RenderSample(vibratoValues[i], driftValues[i], cutoffTarget);
             outputs[1][s] = y;
             outputs[0][s] = y;
         }
     }
 }
 
-double SynthEngine::RenderSample(uint32_t driftWord, double cutoffTarget) {
+// The vibrato and the drift depend on nothing a sample of the loop changes (MIDI touches
+// neither, parameters do not change during a block), so a run of them is computed ahead, in
+// the same order, where their long chains of arithmetic overlap. The shared drift generator is
+// drawn once per run, so its spinlock is taken a few times per block; one engine alone sees
+// the same words as drawing per sample.
+void SynthEngine::PrepareBatch(int count) {
+    DriftGenerator::Draw(driftWords, count);
+    for (int i = 0; i < count; ++i)
+        driftValues[i] = NextDrift(driftWords[i]);
+    for (int i = 0; i < count; ++i)
+        vibratoValues[i] = NextVibrato();
+}
+
+double SynthEngine::RenderSample(double vibratoValue, double drift, double cutoffTarget) {
     double* p = paramValues;
     p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
     p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
-    const double v = vibrato.Next(p[27], dt);
-    const double d = NextDrift(driftWord);
-    double sum = 0.0;
-    for (Voice& voice : voices)
-        sum += voice.Render(dt, v, d);
-    return p[37] * sum;
+    VoiceInputs in;
+    in.dt = dt;
+    in.vibrato = vibratoValue;
+    in.drift = drift;
+    in.driftFactor = 1.0 + drift;
+    in.weight1 = std::sqrt(1.0 - p[8]);
+    in.weight2 = std::sqrt(p[8]);
+    in.fmMode = IntegerPart(p[9]);
+    return p[37] * RenderVoices(voices, kVoiceCount, in);
+}
+
+// The vibrato reaches the sound only through its three amounts. With all three at 0 every use
+// multiplies it by 0, so its sine is not computed; the phase still runs on.
+double SynthEngine::NextVibrato() {
+    const double* p = paramValues;
+    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) return vibrato.Next(p[27], dt);
+    vibrato.Advance(p[27], dt);
+    return 0.0;
 }
 
 // A random walk with a leak: velocity integrates noise, position integrates velocity, and the
@@ -131,5 +154,5 @@ double SynthEngine::NextDrift(uint32_t word) {
     driftVelocity = driftVelocity + r * 10000.0 * dt;
     driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
     driftPosition += driftVelocity * dt;
-    return std::sin(driftPosition) * 0.001;
+    return Sine(driftPosition) * 0.001;
 }

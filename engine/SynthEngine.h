@@ -50,10 +50,12 @@ public:
     double DriftPosition() const { return driftPosition; }
 
 private:
-    // Largest run of drift words taken from the shared generator at once.
-    static constexpr int kDriftBatch = 256;
+    // Largest run of samples whose vibrato and drift are computed ahead.
+    static constexpr int kBatch = 256;
 
-    double RenderSample(uint32_t driftWord, double cutoffTarget);
+    void PrepareBatch(int count);
+    double RenderSample(double vibratoValue, double drift, double cutoffTarget);
+    double NextVibrato();
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
@@ -74,5 +76,7 @@ private:
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
     Voice voices[kVoiceCount];
-    uint32_t driftWords[kDriftBatch];
+    uint32_t driftWords[kBatch];
+    double driftValues[kBatch];
+    double vibratoValues[kBatch];
 };

@@ -3,6 +3,7 @@
 
 #include "EngineMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,11 @@ constexpr double kPartnerOffsetPhase = 0.33;
 
 double SplitTarget(double split, const Oscillator& partner) {
     return split != 0.0 && partner.waveform != kWaveNoise ? 1.0 : 0.0;
+}
+
+// One-pole step toward target; a value already there stays, so the step is skipped.
+inline void Smooth(double& value, double target, double rate, double dt) {
+    if (value != target) value += (target - value) * rate * dt;
 }
 } // namespace
 
@@ -42,67 +48,104 @@ void Voice::Release() {
     vibratoEnvelope.stage = kStageRelease;
 }
 
-double Voice::Loudness() const {
-    return EnvelopeOutput(velocity, params[20], volumeEnvelope.value);
-}
+namespace {
+// What the first steps of a voice's sample leave for the later ones.
+struct VoiceSample {
+    double volumeOutput;
+    double modulationOutput;
+    double vibratoOutput;
+    double f1; // oscillator 1 pair's frequency, Hz
+    double f2; // oscillator 2 pair's frequency, Hz
+    double x;  // the enveloped oscillator mix, the filter's input
+};
 
-void Voice::AdvanceEnvelopes(double dt) {
-    const double* p = params;
-    volumeEnvelope.Advance(p[16], p[17], p[18], p[19], dt);
-    modulationEnvelope.Advance(p[21], p[22], p[23], p[24], dt);
-    vibratoEnvelope.Advance(p[28], 0.5, 1.0, 0.5, dt);
-}
+// Envelopes, silence test, glide, split levels, pitches and FM. False when the voice is silent
+// this sample: its output is then 0 and nothing else in it changes.
+bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
+    // A voice at rest (envelopes off, filter settled at 0) would only find itself silent.
+    if (v.volumeEnvelope.stage == kStageOff && v.modulationEnvelope.stage == kStageOff &&
+        v.vibratoEnvelope.stage == kStageOff && v.filter.low == 0.0)
+        return false;
+    const double* p = v.params;
+    const double dt = in.dt;
+    v.volumeEnvelope.Advance(p[16], p[17], p[18], p[19], dt);
+    v.modulationEnvelope.Advance(p[21], p[22], p[23], p[24], dt);
+    v.vibratoEnvelope.Advance(p[28], 0.5, 1.0, 0.5, dt);
+    s.volumeOutput = v.Loudness();
+    if (s.volumeOutput == 0.0 && v.filter.low == 0.0) return false;
+    s.modulationOutput = EnvelopeOutput(v.velocity, p[25], v.modulationEnvelope.value);
 
-double Voice::Render(double dt, double vibrato, double drift) {
-    const double* p = params;
-    AdvanceEnvelopes(dt);
-    const double volumeOutput = Loudness();
-    const double modulationOutput = EnvelopeOutput(velocity, p[25], modulationEnvelope.value);
-    if (volumeOutput == 0.0 && filter.low == 0.0) return 0.0;
+    Smooth(v.currentFrequency, v.targetFrequency, p[36], dt);
+    s.vibratoOutput = v.vibratoEnvelope.value * in.vibrato;
+    Smooth(v.osc1SplitMix, SplitTarget(p[3], v.osc1Partner), kSmoothingRate, dt);
+    Smooth(v.osc2SplitMix, SplitTarget(p[7], v.osc2Partner), kSmoothingRate, dt);
 
-    currentFrequency += (targetFrequency - currentFrequency) * p[36] * dt;
-    const double vibratoOutput = vibratoEnvelope.value * vibrato;
-    osc1SplitMix += (SplitTarget(p[3], osc1Partner) - osc1SplitMix) * kSmoothingRate * dt;
-    osc2SplitMix += (SplitTarget(p[7], osc2Partner) - osc2SplitMix) * kSmoothingRate * dt;
+    const double base = v.currentFrequency * v.pitchBend * in.driftFactor;
+    const double vibratoDepth = 1.0 + std::fabs(p[26]) * s.vibratoOutput;
+    s.f1 = v.osc1Ratio * base;
+    if (p[26] < 0.0) s.f1 = s.f1 * vibratoDepth;
+    s.f2 = v.osc2Ratio * base * vibratoDepth;
 
-    const double base = currentFrequency * pitchBend * (1.0 + drift);
-    const double vibratoDepth = 1.0 + std::fabs(p[26]) * vibratoOutput;
-    double f1 = osc1Ratio * base;
-    if (p[26] < 0.0) f1 = f1 * vibratoDepth;
-    double f2 = osc2Ratio * base * vibratoDepth;
-
-    const int32_t fmMode = IntegerPart(p[9]);
-    if (fmMode == 1 || fmMode == 2) {
-        const double depth =
-            p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput + p[33] * vibratoOutput;
-        const double m = modulator.Next(f1, dt);
-        const double k = PitchRatio(m * depth);
-        if (fmMode == 1) {
-            f1 = f1 * k;
+    if (in.fmMode == 1 || in.fmMode == 2) {
+        const double depth = p[11] + p[10] + p[29] * s.volumeOutput + p[31] * s.modulationOutput +
+                             p[33] * s.vibratoOutput;
+        const double m = v.modulator.Next(s.f1, dt);
+        const double k = FastPitchRatio(m * depth);
+        if (in.fmMode == 1) {
+            s.f1 = s.f1 * k;
         } else {
-            f2 = f2 * k;
+            s.f2 = s.f2 * k;
         }
     }
-
-    const double x = volumeOutput * MixOscillators(f1, f2, dt);
-    const FilterInputs inputs{volumeOutput, modulationOutput, vibratoOutput, drift,
-                              currentFrequency * pitchBend};
-    return filter.Process(x, inputs, p, dt);
+    return true;
 }
 
 // Equal-power mix of the two pairs; a pair weighted out, or a partner faded out, is not run.
-double Voice::MixOscillators(double f1, double f2, double dt) {
-    const double w = params[8];
+void MixOscillators(Voice& v, const VoiceInputs& in, VoiceSample& s) {
+    const double w = v.params[8];
+    const double dt = in.dt;
     double o = 0.0;
     if (w < 0.99) {
-        double a = osc1.Next(f1 * osc1SplitRatio, dt);
-        if (osc1SplitMix > 0.01) a += osc1SplitMix * osc1Partner.Next(f1 * osc1SplitInverse, dt);
-        o = std::sqrt(1.0 - w) * a;
+        double a = v.osc1.Next(s.f1 * v.osc1SplitRatio, dt);
+        if (v.osc1SplitMix > 0.01)
+            a += v.osc1SplitMix * v.osc1Partner.Next(s.f1 * v.osc1SplitInverse, dt);
+        o = in.weight1 * a;
     }
     if (w > 0.01) {
-        double b = osc2.Next(f2 * osc2SplitRatio, dt);
-        if (osc2SplitMix > 0.01) b += osc2SplitMix * osc2Partner.Next(f2 * osc2SplitInverse, dt);
-        o = std::sqrt(w) * b + o;
+        double b = v.osc2.Next(s.f2 * v.osc2SplitRatio, dt);
+        if (v.osc2SplitMix > 0.01)
+            b += v.osc2SplitMix * v.osc2Partner.Next(s.f2 * v.osc2SplitInverse, dt);
+        o = in.weight2 * b + o;
     }
-    return o;
+    s.x = s.volumeOutput * o;
+}
+
+double FilterSample(Voice& v, const VoiceInputs& in, const VoiceSample& s) {
+    const FilterInputs inputs{s.volumeOutput, s.modulationOutput, s.vibratoOutput, in.drift,
+                              v.currentFrequency * v.pitchBend};
+    return v.filter.Process(s.x, inputs, v.params, in.dt);
+}
+
+} // namespace
+
+// Each voice's sample is a long chain of dependent arithmetic. Voices share nothing within a
+// sample, so they are taken through each step together: their chains then overlap in the
+// processor, while every voice still computes exactly its own sequence of operations.
+double RenderVoices(Voice* voices, int count, const VoiceInputs& in) {
+    constexpr int kGroup = 8;
+    double sum = 0.0;
+    for (int first = 0; first < count; first += kGroup) {
+        const int n = std::min(kGroup, count - first);
+        Voice* group = voices + first;
+        VoiceSample samples[kGroup];
+        bool sounding[kGroup];
+        for (int k = 0; k < n; ++k)
+            sounding[k] = BeginSample(group[k], in, samples[k]);
+        for (int k = 0; k < n; ++k) {
+            if (sounding[k]) MixOscillators(group[k], in, samples[k]);
+        }
+        for (int k = 0; k < n; ++k)
+            sum += sounding[k] ? FilterSample(group[k], in, samples[k]) : 0.0;
+    }
+    return sum;
 }

@@ -7,6 +7,17 @@
 
 #include <cstdint>
 
+// The per-sample values every voice reads, computed once per sample by the engine.
+struct VoiceInputs {
+    double dt;
+    double vibrato;     // the global vibrato value
+    double drift;       // the global pitch drift
+    double driftFactor; // 1 + drift
+    double weight1;     // sqrt(1 - w): oscillator 1's share of the equal-power mix
+    double weight2;     // sqrt(w): oscillator 2's share
+    int32_t fmMode;     // integer part of "FM mode"
+};
+
 struct Voice {
     explicit Voice(const double* paramValues) : params(paramValues) {}
 
@@ -14,14 +25,11 @@ struct Voice {
     // restarts from a clean state; a sounding one re-attacks from where it is.
     void StartNote();
 
-    // One sample. vibrato is the global vibrato value, drift the global pitch drift.
-    double Render(double dt, double vibrato, double drift);
-
     // Sets all three envelopes to release (note off, all notes off, voice-mode change).
     void Release();
 
     // Volume envelope output with velocity sensitivity: the voice's loudness.
-    double Loudness() const;
+    double Loudness() const { return EnvelopeOutput(velocity, params[20], volumeEnvelope.value); }
 
     const double* params; // the engine's value cache
     Oscillator modulator; // FM source, always a sine
@@ -49,6 +57,8 @@ struct Voice {
 
 private:
     void ResetFromSilence();
-    void AdvanceEnvelopes(double dt);
-    double MixOscillators(double f1, double f2, double dt);
 };
+
+// One sample of voices[0] to voices[count - 1], summed in voice order: per voice the envelopes,
+// the silence test, glide, split levels, pitches, FM, the oscillator mix and the filter.
+double RenderVoices(Voice* voices, int count, const VoiceInputs& in);

@@ -11,6 +11,7 @@ packages=(
     locales clang-14 libclang-rt-14-dev
     g++-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
     wine wine32:i386
+    amsynth
 )
 
 sudo_if_needed() {

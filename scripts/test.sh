@@ -21,11 +21,11 @@ cmake --build build -j"$jobs"
 run_ctest build
 
 step "A real host scans the module"
-bash scripts/host-scan.sh build/vst/Kolvane.so 0
+bash scripts/host-scan.sh build/vst/Kolvane.so 1
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,undefined \
-    -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
+    -DKOLVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 

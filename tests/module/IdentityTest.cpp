@@ -32,7 +32,7 @@ TEST(Identity, AEffectFieldsOfAFreshInstance) {
     EXPECT_EQ(effect->numParams, 38) << "38 parameters";
     EXPECT_EQ(effect->numInputs, 0) << "no audio inputs";
     EXPECT_EQ(effect->numOutputs, 2) << "two outputs";
-    EXPECT_EQ(effect->flags & ~effFlagsHasEditor, 0x1110) << "replacing, double, synth";
+    EXPECT_EQ(effect->flags, 0x1111) << "replacing, double, synth, editor";
     EXPECT_EQ(effect->uniqueID, FourCharCode("KvQr")) << "unique identifier KvQr";
     EXPECT_EQ(effect->version, 10000) << "vendor version 1.0.0";
     EXPECT_EQ(effect->ioRatio, 1.0f);
@@ -131,4 +131,18 @@ TEST(Identity, VendorSpecificQueries) {
     EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 13), 0) << "cutoff is continuous";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 38), 0) << "invalid index";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, 3, 0), 0) << "other index";
+}
+
+TEST(Identity, EditorRectangleFromCreationOn) {
+    TestHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 448);
+    EXPECT_EQ(rect->right, 896);
+    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, nullptr), 0) << "no place for the pointer";
+    EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, nullptr), 0) << "no parent window, no editor";
 }

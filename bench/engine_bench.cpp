@@ -1,0 +1,68 @@
+// Cost per voice and sample of the engine with eight sounding voices at 44.1 kHz.
+#include "DefaultParams.h"
+#include "SynthEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+constexpr int kFrames = 256;
+
+void PlayEightNotes(SynthEngine& engine) {
+    engine.SetSampleRate(44100.0);
+    const int notes[kVoiceCount] = {36, 43, 48, 52, 55, 60, 64, 67};
+    for (int note : notes) {
+        MidiMessage m;
+        m.status = 0x90;
+        m.data1 = static_cast<uint8_t>(note);
+        m.data2 = 100;
+        engine.QueueMidi(m);
+    }
+}
+
+void RenderVoices(benchmark::State& state, SynthEngine& engine) {
+    std::vector<double> left(kFrames);
+    std::vector<double> right(kFrames);
+    double* outputs[2] = {left.data(), right.data()};
+    for (int i = 0; i < 200; ++i)
+        engine.RenderBlock(outputs, kFrames, 8000.0); // past attacks
+    for (auto _ : state) {
+        engine.RenderBlock(outputs, kFrames, 8000.0);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::ClobberMemory();
+    }
+    // Reported as time per voice-sample.
+    state.counters["voice_sample"] =
+        benchmark::Counter(kFrames * kVoiceCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void BM_DefaultsPoly(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyDefaults(engine);
+    SetParam(engine, 35, 0);
+    PlayEightNotes(engine);
+    RenderVoices(state, engine);
+}
+BENCHMARK(BM_DefaultsPoly);
+
+void BM_Heavy(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyHeavy(engine);
+    PlayEightNotes(engine);
+    RenderVoices(state, engine);
+}
+BENCHMARK(BM_Heavy);
+
+// Eight silent voices: each should cost no more than its envelope steps.
+void BM_Idle(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyDefaults(engine);
+    engine.SetSampleRate(44100.0);
+    RenderVoices(state, engine);
+}
+BENCHMARK(BM_Idle);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The README's one command: builds the Linux and Windows plug-ins, installs Kolvane.so into
+# ~/.vst/, renders every factory program through the installed plug-in to out/demo/ and draws
+# the editor to out/editor.png. Installs missing packages first.
+# Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${KOLVANE_BUILD:-build}
+jobs=${JOBS:-$(nproc)}
+factory_programs=24
+vst_dir=$HOME/.vst
+module=$vst_dir/Kolvane.so
+renderer=$build/tools/kolvane-render/kolvane-render
+snapshot=$build/tools/kolvane-render/snapshot/kolvane-snapshot
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+# "Quarvell | Quarva Bass" -> "quarvell-quarva-bass"
+file_safe() {
+    tr '[:upper:]' '[:lower:]' <<<"$1" | sed -E 's/[^a-z0-9]+/-/g; s/^-+//; s/-+$//'
+}
+
+build_linux() {
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    local targets=(Kolvane kolvane-render)
+    if [ -f editor/EditorSnapshot.h ]; then targets+=(kolvane-snapshot); fi
+    cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+}
+
+build_windows() {
+    if [ -f scripts/windows-build.sh ]; then
+        bash scripts/windows-build.sh
+    else
+        echo "The Windows build is skipped: scripts/windows-build.sh is not there yet."
+    fi
+}
+
+install_module() {
+    mkdir -p "$vst_dir"
+    install -m 644 "$build/vst/Kolvane.so" "$module"
+    echo "Installed $module"
+}
+
+render_factory_programs() {
+    rm -rf out/demo
+    mkdir -p out/demo
+    local listing index name
+    listing=$("$renderer" --list-programs "$module")
+    while IFS=$'\t' read -r index name; do
+        "$renderer" --program "$index" --phrase demo "$module" \
+            "out/demo/$(printf '%02d' "$index")-$(file_safe "$name").wav"
+    done < <(sed -n "1,${factory_programs}p" <<<"$listing")
+}
+
+draw_editor() {
+    if [ -x "$snapshot" ]; then
+        "$snapshot" --program 0 out/editor.png
+    else
+        echo "The editor snapshot is skipped: this tree has no headless editor painter yet."
+    fi
+}
+
+summary() {
+    echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
+    if [ -f build-win32/vst/Kolvane.dll ]; then
+        echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit)"
+    fi
+    echo "Sounds:          $root/out/demo/ ($(ls out/demo | wc -l) WAV files, one per factory program)"
+    if [ -f out/editor.png ]; then echo "Editor picture:  $root/out/editor.png"; fi
+    cat <<'TEXT'
+
+To play Kolvane, let your VST 2.4 host rescan its plug-ins (it looks in ~/.vst/ or
+/usr/lib/vst/) and pick "Kolvane" from its instruments. On Windows, copy Kolvane.dll into the
+host's VST folder. Kolvane answers MIDI on every channel and plays into two outputs.
+TEXT
+}
+
+bash scripts/install-deps.sh
+step "Linux plug-in"
+build_linux
+step "Windows plug-in"
+build_windows
+step "Install"
+install_module
+step "Factory programs through $module"
+render_factory_programs
+step "Editor"
+draw_editor
+
+step "Done"
+summary
