@@ -1,6 +1,8 @@
 // ThreadSanitizer stress: one instance driven from four threads at once (audio, automation,
-// programs with chunks and texts, editor gestures with painting) while two more threads create,
-// play and destroy instances of their own. Any data race ends the run (TSAN_OPTIONS).
+// programs with chunks and texts, editor gestures with painting) while further threads create,
+// play and destroy instances, beside it and inside the loaded module. Any data race ends the
+// run (TSAN_OPTIONS).
+#include "../ModuleLoader.h"
 #include "IControl.h"
 #include "IGraphics.h"
 #include "Kolvane.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,18 +52,31 @@ double RunSeconds() {
     return seconds > 0.0 ? seconds : 10.0;
 }
 
-// One instance, started as a host starts it, closed with effClose.
+using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+
+// The module under test, loaded once: its instances are built by VSTPluginMain under the
+// module's own creation lock and share the module's process-wide state.
+EntryPoint ModuleEntry() {
+    static ModuleLoader module(KOLVANE_MODULE_PATH);
+    return reinterpret_cast<EntryPoint>(module.Symbol("VSTPluginMain"));
+}
+
+// One instance, in this process's copy of the plug-in or made by the module, started as a host
+// starts it and closed with effClose.
 class Instance {
 public:
-    Instance() : plugin(new Kolvane(&CountingHost)), effect(plugin->Effect()) {
+    Instance() : plugin(new Kolvane(&CountingHost)), effect(plugin->Effect()) { Start(); }
+    explicit Instance(EntryPoint entry) : effect(entry(&CountingHost)) { Start(); }
+    ~Instance() { Dispatch(effClose); }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    void Start() {
         Dispatch(effOpen);
         Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
         Dispatch(effSetBlockSize, 0, kFrames);
         Dispatch(effMainsChanged, 0, 1);
     }
-    ~Instance() { Dispatch(effClose); }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
 
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                        void* ptr = nullptr, float opt = 0.0f) {
@@ -96,7 +112,7 @@ public:
         return true;
     }
 
-    Kolvane* plugin;
+    Kolvane* plugin = nullptr; // only for an instance of this process's copy
     AEffect* effect;
 };
 
@@ -238,12 +254,14 @@ void EditorThread(Instance& instance, Clock::time_point end, Counts& counts) {
     }
 }
 
-void ChurnThread(Clock::time_point end, Counts& counts) {
+// Creates, plays and closes instances, of this process's copy or, with an entry, the module's.
+void ChurnThread(EntryPoint entry, Clock::time_point end, Counts& counts) {
     for (int round = 0; Clock::now() < end; ++round) {
-        Instance instance;
-        instance.SendMidi(0, 0x90, 48 + round % 24, 110);
+        std::unique_ptr<Instance> instance =
+            entry ? std::make_unique<Instance>(entry) : std::make_unique<Instance>();
+        instance->SendMidi(0, 0x90, 48 + round % 24, 110);
         for (int block = 0; block < 4; ++block) {
-            if (!instance.Render(block)) ++counts.nonFinite;
+            if (!instance->Render(block)) ++counts.nonFinite;
         }
         ++counts.instances;
     }
@@ -253,6 +271,7 @@ void ChurnThread(Clock::time_point end, Counts& counts) {
 TEST(Stress, OneInstanceFromFourThreadsWhileOthersComeAndGo) {
     Instance instance;
     ASSERT_NE(instance.plugin->Editor(), nullptr) << "the instance has its editor object";
+    ASSERT_NE(ModuleEntry(), nullptr) << "the module loads and exports VSTPluginMain";
     Counts counts;
     const double seconds = RunSeconds();
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -262,8 +281,11 @@ TEST(Stress, OneInstanceFromFourThreadsWhileOthersComeAndGo) {
     threads.emplace_back(AutomationThread, std::ref(instance), end, std::ref(counts));
     threads.emplace_back(ProgramThread, std::ref(instance), end, std::ref(counts));
     threads.emplace_back(EditorThread, std::ref(instance), end, std::ref(counts));
-    threads.emplace_back(ChurnThread, end, std::ref(counts));
-    threads.emplace_back(ChurnThread, end, std::ref(counts));
+    // Two beside the driven instance in this process, two at once inside the module.
+    threads.emplace_back(ChurnThread, nullptr, end, std::ref(counts));
+    threads.emplace_back(ChurnThread, nullptr, end, std::ref(counts));
+    threads.emplace_back(ChurnThread, ModuleEntry(), end, std::ref(counts));
+    threads.emplace_back(ChurnThread, ModuleEntry(), end, std::ref(counts));
     for (std::thread& thread : threads)
         thread.join();
 
