@@ -23,17 +23,11 @@ file_safe() {
 
 build_linux() {
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    local targets=(Kolvane kolvane-render)
-    if [ -f editor/EditorSnapshot.h ]; then targets+=(kolvane-snapshot); fi
-    cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+    cmake --build "$build" -j"$jobs" --target Kolvane kolvane-render kolvane-snapshot
 }
 
 build_windows() {
-    if [ -f scripts/windows-build.sh ]; then
-        bash scripts/windows-build.sh
-    else
-        echo "The Windows build is skipped: scripts/windows-build.sh is not there yet."
-    fi
+    sh scripts/windows-build.sh
 }
 
 install_module() {
@@ -54,11 +48,7 @@ render_factory_programs() {
 }
 
 draw_editor() {
-    if [ -x "$snapshot" ]; then
-        "$snapshot" --program 0 out/editor.png
-    else
-        echo "The editor snapshot is skipped: this tree has no headless editor painter yet."
-    fi
+    "$snapshot" --program 0 out/editor.png
 }
 
 summary() {

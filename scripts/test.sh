@@ -29,9 +29,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,und
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 
-if [ -x scripts/windows-tests.sh ]; then
-    step "Windows module under wine"
-    bash scripts/windows-tests.sh
-fi
+step "Windows module under wine"
+KOLVANE_LINUX_BUILD=build bash scripts/windows-tests.sh
 
 step "All suites passed"

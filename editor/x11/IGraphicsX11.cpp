@@ -60,15 +60,14 @@ IGraphicsX11::~IGraphicsX11() {
 }
 
 void* IGraphicsX11::NativeWindow() const {
-    return window ? HandleOf(window) : nullptr;
+    return HandleOf(window);
 }
 
 // --- Opening and closing (host thread) ---
 
 void* IGraphicsX11::OpenEditorWindow(void* parent) {
     Window newParent = WindowOf(parent);
-    Placement placement{0, 0, static_cast<unsigned int>(std::max(1, width)),
-                        static_cast<unsigned int>(std::max(1, height))};
+    Placement placement = DefaultPlacement();
     if (window) {
         placement = PlacementIn(newParent);
         CloseEditorWindow();
@@ -88,11 +87,16 @@ void IGraphicsX11::CloseEditorWindow() {
     ReleaseWindowResources();
 }
 
+// At the parent's corner, at the editor's size.
+IGraphicsX11::Placement IGraphicsX11::DefaultPlacement() const {
+    return {0, 0, static_cast<unsigned int>(std::max(1, width)),
+            static_cast<unsigned int>(std::max(1, height))};
+}
+
 // Where the open window lies inside `parent`, and its size: a re-open keeps both.
 IGraphicsX11::Placement IGraphicsX11::PlacementIn(Window parent) {
     StopEventThread(); // the connection is the thread's while it runs
-    Placement placement{0, 0, static_cast<unsigned int>(std::max(1, width)),
-                        static_cast<unsigned int>(std::max(1, height))};
+    Placement placement = DefaultPlacement();
     Window root = 0;
     Window child = 0;
     int x = 0;
@@ -275,6 +279,9 @@ void IGraphicsX11::OnExpose(const XExposeEvent& event) {
     IPixelRect region = exposed;
     exposed = {};
     if (!EnterStateLock()) return;
+    // A paint cleans every control, so one still waiting for its tick is painted now too.
+    IPixelRect dirty;
+    if (CollectDirtyRegion(&dirty)) region = region.Union(dirty);
     PaintRegion(region);
     LeaveStateLock();
     PresentPending();

@@ -42,6 +42,7 @@ private:
     };
 
     // Opening and closing, on the host's thread while no event thread runs.
+    Placement DefaultPlacement() const;
     Placement PlacementIn(Window parent);
     bool CreateWindowResources(const Placement& placement);
     void ReleaseWindowResources();

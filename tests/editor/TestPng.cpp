@@ -12,51 +12,51 @@ void AppendToVector(png_structp png, png_bytep data, size_t length) {
 
 void NoFlush(png_structp) {}
 
-void SetTransparency(png_structp png, png_infop info, const TestPng& spec, png_color* palette) {
-    if (!spec.palette.empty()) {
-        for (size_t i = 0; i < spec.palette.size(); ++i) {
-            palette[i] = {spec.palette[i].red, spec.palette[i].green, spec.palette[i].blue};
+void SetTransparency(png_structp png, png_infop info, const TestPng& image, png_color* palette) {
+    if (!image.palette.empty()) {
+        for (size_t i = 0; i < image.palette.size(); ++i) {
+            palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue};
         }
-        png_set_PLTE(png, info, palette, static_cast<int>(spec.palette.size()));
+        png_set_PLTE(png, info, palette, static_cast<int>(image.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!image.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, image.paletteAlpha.data(),
+                     static_cast<int>(image.paletteAlpha.size()), nullptr);
     }
-    if (spec.hasTransparentColor) {
+    if (image.hasTransparentColor) {
         png_color_16 color = {};
-        color.gray = spec.transparentGrey;
-        color.red = spec.transparentRed;
-        color.green = spec.transparentGreen;
-        color.blue = spec.transparentBlue;
+        color.gray = image.transparentGrey;
+        color.red = image.transparentRed;
+        color.green = image.transparentGreen;
+        color.blue = image.transparentBlue;
         png_set_tRNS(png, info, nullptr, 0, &color);
     }
 }
 
 // Runs inside the setjmp of EncodeInto; libpng errors jump out of it.
-void WriteAll(png_structp png, png_infop info, const TestPng& spec, png_color* palette) {
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+void WriteAll(png_structp png, png_infop info, const TestPng& image, png_color* palette) {
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    SetTransparency(png, info, spec, palette);
+    SetTransparency(png, info, image, palette);
     png_write_info(png, info);
-    const size_t rowBytes = spec.rows.size() / spec.height;
+    const size_t rowBytes = image.rows.size() / image.height;
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < spec.height; ++y)
-            png_write_row(png, &spec.rows[y * rowBytes]);
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, &image.rows[y * rowBytes]);
     }
     png_write_end(png, info);
 }
 
 // No C++ object with a destructor lives in this frame, so a longjmp out of libpng is safe.
-bool EncodeInto(const TestPng& spec, std::vector<uint8_t>* out, png_color* palette) {
+bool EncodeInto(const TestPng& image, std::vector<uint8_t>* out, png_color* palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     volatile bool written = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, out, AppendToVector, NoFlush);
-        WriteAll(png, info, spec, palette);
+        WriteAll(png, info, image, palette);
         written = true;
     }
     png_destroy_write_struct(&png, &info);

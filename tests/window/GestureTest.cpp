@@ -45,24 +45,50 @@ TEST_F(EditorWindowTest, FilterSwitchEnablesTheCutoffKnobAndGreysItOutAgain) {
     EXPECT_TRUE(p.EditCalls(kCutoff).empty()) << "and the host hears nothing of it";
 }
 
-TEST_F(EditorWindowTest, EachWheelNotchMovesAFaderByOneHundredth) {
+TEST_F(EditorWindowTest, EachWheelNotchMovesAFaderByOneHundredthOrAThousandthWithShift) {
     struct Notch {
         unsigned int button;
-        float expected;
+        bool shift;
+        float expected; // the value the fader sends
     };
-    const Notch notches[] = {{Button4, 0.01f}, {Button4, 0.02f}, {Button5, 0.01f}};
+    const Notch notches[] = {{Button4, false, 0.01f},
+                             {Button4, false, 0.02f},
+                             {Button5, false, 0.01f},
+                             {Button4, true, 0.011f}};
     EditedInstance& p = *plugin;
+    unsigned int shift = XKeysymToKeycode(session.Connection(), XK_Shift_L);
     ASSERT_EQ(p.Param(kVelocity), 0.0f) << "the velocity fader starts at 0";
     for (const Notch& notch : notches) {
         size_t before = p.EditCalls(kVelocity).size();
+        if (notch.shift) session.Key(shift, true);
         p.Wheel(kVelocityFader, notch.button);
+        if (notch.shift) session.Key(shift, false);
         ASSERT_TRUE(WaitUntil([&] { return p.EditCalls(kVelocity).size() > before; }))
             << "wheel button " << notch.button << " reaches the fader";
-        EXPECT_NEAR(p.Param(kVelocity), notch.expected, 1e-5)
-            << "button " << notch.button << " moves the fader to " << notch.expected;
+        EXPECT_NEAR(p.EditCalls(kVelocity).back().opt, notch.expected, 1e-6)
+            << "button " << notch.button << (notch.shift ? " with shift" : "")
+            << " moves the fader to " << notch.expected;
     }
     for (const HostCall& call : p.EditCalls(kVelocity))
         EXPECT_EQ(call.opcode, audioMasterAutomate) << "the wheel sends no begin or end edit";
+}
+
+TEST_F(EditorWindowTest, ARightDragPastTheEditorsTopEdgeKeepsDrivingTheFader) {
+    EditedInstance& p = *plugin;
+    const int below = kVelocityFader.bottom - 2;
+    p.MoveTo(kVelocityFader.CenterX(), below);
+    session.Button(Button3, true);
+    ASSERT_TRUE(WaitUntil([&] { return !p.EditCalls(kVelocity).empty(); }));
+    // The press runs under stateLock right after its begin-edit: reading a value waits for it.
+    EXPECT_EQ(p.Param(kVelocity), 0.0f) << "a right press leaves the fader where it was";
+    EXPECT_TRUE(p.EditOpcodes(kVelocity) == std::vector<VstInt32>{audioMasterBeginEdit})
+        << "and only begins the edit";
+    for (int y = below; y >= -30; y -= 20)
+        p.MoveTo(kVelocityFader.CenterX(), y);
+    session.Button(Button3, false);
+    ASSERT_TRUE(WaitUntil([&] { return EndsWithEndEdit(p.EditOpcodes(kVelocity), 3); }));
+    EXPECT_EQ(p.Param(kVelocity), 1.0f)
+        << "dragging with the right button held past the top edge moves the handle to the top";
 }
 
 struct ClickCase {

@@ -1,7 +1,12 @@
 // Opening and closing the editor window: placement, bad parents, leaks, several instances.
 #include "EditedInstance.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -16,6 +21,11 @@ Geometry GeometryOf(Display* display, Window window) {
     unsigned int border = 0, depth = 0;
     XGetGeometry(display, window, &root, &g.x, &g.y, &g.width, &g.height, &border, &depth);
     return g;
+}
+
+// A joined thread may stay listed for a moment while the kernel finishes its exit.
+bool ThreadsSettleAt(int count) {
+    return WaitUntil([count] { return ThreadCount() == count; }, 1000);
 }
 
 } // namespace
@@ -56,10 +66,21 @@ TEST_F(EditorWindowTest, ParentsThatAreNoUsableWindowOpenNothing) {
         void* handle = reinterpret_cast<void*>(static_cast<uintptr_t>(parent.id));
         EXPECT_EQ(p.host.Dispatch(effEditOpen, 0, 0, handle), 0)
             << "effEditOpen with " << parent.what << " reports no editor";
-        EXPECT_EQ(ThreadCount(), threads) << "and leaves no thread behind";
+        EXPECT_TRUE(ThreadsSettleAt(threads)) << "and leaves no thread behind";
     }
     XDestroyWindow(display, inputOnly);
     EXPECT_NE(p.OpenEditor(), 0u) << "a good parent still works afterwards";
+}
+
+TEST_F(EditorWindowTest, WithoutAReachableServerNothingOpens) {
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":9999", 1); // no server answers there
+    VstIntPtr opened = p.host.Dispatch(effEditOpen, 0, 0, p.window.Handle());
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(opened, 0) << "effEditOpen reports no editor when no X server can be reached";
+    EXPECT_TRUE(p.window.Children().empty());
 }
 
 TEST_F(EditorWindowTest, OpeningAndClosingTenTimesLeavesNoWindowOrThread) {
@@ -72,7 +93,7 @@ TEST_F(EditorWindowTest, OpeningAndClosingTenTimesLeavesNoWindowOrThread) {
         EXPECT_EQ(ThreadCount(), threads + 1) << "an open editor runs one thread of its own";
         EXPECT_EQ(p.CloseEditor(), 1);
         EXPECT_TRUE(p.window.Children().empty()) << "close number " << round + 1;
-        EXPECT_EQ(ThreadCount(), threads) << "closing ends the editor's thread";
+        EXPECT_TRUE(ThreadsSettleAt(threads)) << "closing ends the editor's thread";
     }
 }
 
@@ -122,4 +143,29 @@ TEST_F(EditorWindowTest, AHostThatDestroysItsWindowBeforeClosingTheEditorSurvive
     ASSERT_EQ(p.host.Dispatch(effEditOpen, 0, 0, another.Handle()), 1);
     EXPECT_NE(another.WaitForEditor(), 0u) << "the editor opens again in a new host window";
     EXPECT_EQ(p.CloseEditor(), 1);
+}
+
+TEST_F(EditorWindowTest, HostThreadsRunOnWhileTheEditorPaintsAndCloses) {
+    EditedInstance& p = *plugin;
+    std::atomic<bool> running{true};
+    // Audio blocks and automation of the oscillator mix, which greys controls in and out.
+    std::thread audio([&] {
+        std::vector<double> left, right;
+        for (int block = 0; running.load(); ++block) {
+            p.host.effect->setParameter(p.host.effect, 8, (block / 8) % 2 ? 0.0f : 1.0f);
+            p.host.RenderDouble(256, left, right);
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        p.DragDown(kVibratoKnob, 24);
+        p.SyncWithEditor();
+        EXPECT_EQ(p.CloseEditor(), 1) << "closing while the host thread holds the lock often";
+        ASSERT_NE(p.OpenEditor(), 0u) << "and opening again";
+    }
+    running.store(false);
+    audio.join();
+    std::vector<VstInt32> edits = p.EditOpcodes(kVibrato);
+    EXPECT_EQ(std::count(edits.begin(), edits.end(), audioMasterBeginEdit), 3)
+        << "each drag began an edit";
+    EXPECT_EQ(std::count(edits.begin(), edits.end(), audioMasterEndEdit), 3) << "and ended it";
 }

@@ -6,6 +6,7 @@
 #include "PngCodec.h"
 #include "SysBitmap.h"
 
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -60,38 +61,77 @@ void WriteArtifact(const std::vector<uint32_t>& colours, const std::string& name
     WritePng(image, (std::string(KOLVANE_ARTIFACT_DIR) + "/" + name).c_str());
 }
 
-size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
+// Pixels whose colour differs in the bits the window's visual keeps.
+size_t Differences(const Screenshot& shown, const std::vector<uint32_t>& expected) {
+    if (shown.colours.size() != expected.size()) return expected.size();
     size_t count = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        count += a[i] != b[i];
+    for (size_t i = 0; i < expected.size(); ++i)
+        count += ((shown.colours[i] ^ expected[i]) & shown.significant) != 0;
     return count;
+}
+
+// Waits until `editor` shows `expected`, then writes what it shows as a PNG artifact.
+void ExpectWindowShows(Display* display, Window editor, const std::vector<uint32_t>& expected,
+                       const char* artifact) {
+    Screenshot shown;
+    bool same = WaitUntil([&] {
+        shown = TakeScreenshot(display, editor, kEditorWidth, kEditorHeight);
+        return Differences(shown, expected) == 0;
+    });
+    WriteArtifact(shown.colours, artifact);
+    EXPECT_TRUE(same) << artifact << ": " << Differences(shown, expected)
+                      << " pixels differ from the in-process painting";
 }
 
 } // namespace
 
 TEST_F(EditorWindowTest, WindowShowsWhatAnInProcessEditorPaints) {
+    enum Step { Opened, FilterSwitchClicked, HostWindowShownAgain };
     struct State {
+        Step step;
         const char* artifact;
-        bool clickFilterSwitch; // turns the filter on, which ungreys its knobs
     };
-    const State states[] = {{"editor-window-default.png", false},
-                            {"editor-window-filter-on.png", true}};
+    // The click turns the filter on, which ungreys its knobs: only their rectangle is put.
+    // Hiding and showing the host window loses the contents: only the exposure repaints.
+    const State states[] = {{Opened, "editor-window-default.png"},
+                            {FilterSwitchClicked, "editor-window-filter-on.png"},
+                            {HostWindowShownAgain, "editor-window-exposed.png"}};
     ReferenceEditor reference;
     EditedInstance& p = *plugin;
+    Display* display = session.Connection();
     for (const State& state : states) {
-        if (state.clickFilterSwitch) {
+        if (state.step == FilterSwitchClicked) {
             p.ClickAt(kFilterSwitch);
             reference.Click(kFilterSwitch.CenterX(), kFilterSwitch.CenterY());
+        } else if (state.step == HostWindowShownAgain) {
+            XUnmapWindow(display, p.window.Id());
+            XSync(display, False);
+            XMapWindow(display, p.window.Id());
+            XSync(display, False);
+            ASSERT_NE(p.window.WaitForEditor(), 0u) << "the editor is shown again";
         }
-        std::vector<uint32_t> expected = reference.Colours();
-        std::vector<uint32_t> shown;
-        bool same = WaitUntil([&] {
-            shown = Screenshot(session.Connection(), p.editor, kEditorWidth, kEditorHeight);
-            return shown == expected;
-        });
-        WriteArtifact(shown, state.artifact);
-        EXPECT_TRUE(same) << state.artifact << ": " << Differences(shown, expected)
-                          << " pixels differ from the in-process painting";
+        ExpectWindowShows(display, p.editor, reference.Colours(), state.artifact);
     }
+}
+
+// A host window of a 32-bit visual with alpha: the editor converts into an image of that
+// visual, and its pixels must come out opaque in the same colours.
+TEST_F(EditorWindowTest, AHostWindowWithAnAlphaVisualShowsTheSameColours) {
+    Display* display = session.Connection();
+    XVisualInfo argb = {};
+    if (!XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &argb))
+        GTEST_SKIP() << "the server has no 32-bit TrueColor visual";
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    HostWindow host(display, 40, 40, kEditorWidth, kEditorHeight, argb.visual, 32);
+    ASSERT_EQ(p.host.Dispatch(effEditOpen, 0, 0, host.Handle()), 1);
+    Window editor = host.WaitForEditor();
+    ASSERT_NE(editor, 0u);
+    ReferenceEditor reference;
+    ExpectWindowShows(display, editor, reference.Colours(), "editor-window-alpha-visual.png");
+    XImage* corner = XGetImage(display, editor, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(XGetPixel(corner, 0, 0) >> 24, 0xffu) << "the alpha bits are opaque";
+    XDestroyImage(corner);
+    p.CloseEditor();
 }

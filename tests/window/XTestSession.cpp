@@ -70,14 +70,22 @@ void XTestSession::Key(unsigned int keycode, bool press) {
     XSync(display, False);
 }
 
-HostWindow::HostWindow(Display* connection, int x, int y, int width, int height)
+HostWindow::HostWindow(Display* connection, int x, int y, int width, int height, Visual* visual,
+                       int depth)
     : display(connection) {
+    Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.event_mask = StructureNotifyMask;
-    window =
-        XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    unsigned long fields = CWBackPixel | CWEventMask;
+    if (visual) {
+        colormap = XCreateColormap(display, root, visual, AllocNone);
+        attributes.colormap = colormap;
+        fields |= CWColormap | CWBorderPixel;
+    } else {
+        attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    }
+    window = XCreateWindow(display, root, x, y, width, height, 0, visual ? depth : CopyFromParent,
+                           InputOutput, visual ? visual : CopyFromParent, fields, &attributes);
     XMapWindow(display, window);
     XSync(display, False);
     WaitUntil([this] {
@@ -93,8 +101,10 @@ HostWindow::~HostWindow() {
 void HostWindow::DestroyNow() {
     if (!window) return;
     XDestroyWindow(display, window);
+    if (colormap) XFreeColormap(display, colormap);
     XSync(display, False);
     window = 0;
+    colormap = 0;
 }
 
 void* HostWindow::Handle() const {
@@ -139,15 +149,46 @@ bool HostWindow::WaitForSentKey(int type, unsigned int keycode) {
     });
 }
 
-std::vector<uint32_t> Screenshot(Display* display, Window window, int width, int height) {
-    std::vector<uint32_t> pixels;
+namespace {
+
+struct Channel {
+    unsigned long mask;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(unsigned long visualMask) : mask(visualMask) {
+        for (unsigned long m = mask; m && !(m & 1); m >>= 1)
+            ++shift;
+        for (unsigned long m = mask >> shift; m & 1; m >>= 1)
+            ++bits;
+    }
+    uint32_t EightBits(unsigned long pixel) const {
+        uint32_t value = static_cast<uint32_t>((pixel & mask) >> shift);
+        return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
+    }
+    uint32_t Kept() const { return bits >= 8 ? 0xffu : (0xffu << (8 - bits)) & 0xffu; }
+};
+
+} // namespace
+
+Screenshot TakeScreenshot(Display* display, Window window, int width, int height) {
+    Screenshot shot;
+    XWindowAttributes attributes = {};
+    if (!XGetWindowAttributes(display, window, &attributes)) return shot;
+    const Channel red(attributes.visual->red_mask), green(attributes.visual->green_mask),
+        blue(attributes.visual->blue_mask);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
                               static_cast<unsigned int>(height), AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    pixels.reserve(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffff);
+    if (!image) return shot;
+    shot.significant = red.Kept() << 16 | green.Kept() << 8 | blue.Kept();
+    shot.colours.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            shot.colours.push_back(red.EightBits(pixel) << 16 | green.EightBits(pixel) << 8 |
+                                   blue.EightBits(pixel));
+        }
+    }
     XDestroyImage(image);
-    return pixels;
+    return shot;
 }

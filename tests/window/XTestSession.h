@@ -39,7 +39,9 @@ private:
 // A top-level window as a host makes one for a plug-in editor, mapped on creation.
 class HostWindow {
 public:
-    HostWindow(Display* display, int x, int y, int width, int height);
+    // With a visual, the window is made at that visual and depth instead of the parent's.
+    HostWindow(Display* display, int x, int y, int width, int height, Visual* visual = nullptr,
+               int depth = 0);
     ~HostWindow(); // destroys the window unless DestroyNow already did
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
@@ -58,7 +60,13 @@ public:
 private:
     Display* display;
     Window window;
+    Colormap colormap = 0;
 };
 
-// A window's pixels as 0xRRGGBB, row after row; empty when the window cannot be read.
-std::vector<uint32_t> Screenshot(Display* display, Window window, int width, int height);
+// A window's pixels as 0xRRGGBB, row after row, read through its visual's colour masks; a
+// channel of fewer than 8 bits fills the top bits. Empty when the window cannot be read.
+struct Screenshot {
+    std::vector<uint32_t> colours;
+    uint32_t significant = 0; // the colour bits the visual keeps, e.g. 0xf8fcf8 for 16 bits
+};
+Screenshot TakeScreenshot(Display* display, Window window, int width, int height);

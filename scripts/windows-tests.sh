@@ -1,0 +1,64 @@
+#!/bin/sh
+# Builds the 32-bit Windows tree with the mingw toolchain and runs its tests under wine, all in
+# one virtual X display. Exits non-zero on any failure and ends with ctest's summary line.
+# Usage: scripts/windows-tests.sh [extra ctest arguments]
+# Environment: KOLVANE_WIN32_BUILD (build folder, default build-win32 in the repository),
+# KOLVANE_LINUX_BUILD (a plain Linux build to render the reference with, without sanitizers;
+# default build-win32/linux-reference),
+# KOLVANE_LIBPNG_CACHE (where the libpng source goes), JOBS (parallel jobs, default nproc),
+# KOLVANE_TEST_TIMEOUT (seconds for the whole wine run, default 900).
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KOLVANE_WIN32_BUILD:-$root/build-win32}
+linux_build=${KOLVANE_LINUX_BUILD:-$build/linux-reference}
+jobs=${JOBS:-$(nproc)}
+
+log() { echo "windows-tests: $*" >&2; }
+
+# Inside the display: a private win32 prefix that never shows a crash dialog, then ctest.
+run_tests() {
+    export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/.kolvane-ready" ]; then
+        log "creating the wine prefix $WINEPREFIX"
+        wineboot -i
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+        wineserver -w
+        touch "$WINEPREFIX/.kolvane-ready"
+    fi
+    # Shown as it runs, so that a run cut short by the timeout still shows how far it got.
+    { rc=0; ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@" 2>&1 || rc=$?
+      echo $rc >"$build/ctest.status"; } | tee "$build/ctest.log"
+    wineserver -k || true
+    return "$(cat "$build/ctest.status")"
+}
+
+if [ "${1:-}" = "--inside-display" ]; then
+    shift
+    run_tests "$@"
+    exit $?
+fi
+
+start=$(date +%s)
+rm -f "$build/ctest.log" "$build/ctest.status"
+# The Linux module renders the same scenario for comparison with the Windows render.
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$linux_build" -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
+fi
+cmake --build "$linux_build" --target kolvane_render_compare --parallel "$jobs"
+
+KOLVANE_WIN32_BUILD=$build sh "$root/scripts/windows-build.sh" \
+    -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/windows/kolvane_render_compare"
+log "built in $(($(date +%s) - start)) s"
+
+rc=0
+timeout "${KOLVANE_TEST_TIMEOUT:-900}" \
+    xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" --inside-display "$@" || rc=$?
+if [ $rc -eq 124 ]; then
+    log "the wine run timed out"
+    WINEPREFIX="$build/wine-prefix" wineserver -k || true
+fi
+grep -E 'tests passed|tests failed' "$build/ctest.log" | tail -n 1 || log "ctest printed no summary"
+log "finished in $(($(date +%s) - start)) s with status $rc"
+exit $rc
