@@ -3,6 +3,7 @@
 
 #include "EngineMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -50,9 +51,14 @@ struct Oscillator {
         switch (w) {
         case kWaveSine:
             return SinTwoPi(t);
-        case kWaveTriangle:
-            integrator = Pulse(0.5) * phaseIncrement + integrator * (1.0 - phaseIncrement);
+        case kWaveTriangle: {
+            // An increment above 2 (FM can push a note far past the sample rate) would make the
+            // leak negative and the integrator diverge to infinity; kept within [0, 1], the
+            // integrator stays a weighted mean of the square and cannot leave its range.
+            const double leak = std::min(std::max(phaseIncrement, 0.0), 1.0);
+            integrator = Pulse(0.5) * leak + integrator * (1.0 - leak);
             return 5.0 * integrator;
+        }
         case kWaveSaw:
             return 1.0 - 2.0 * t + Correction(t);
         case kWaveSquare:

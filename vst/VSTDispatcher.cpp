@@ -15,6 +15,7 @@ constexpr VstIntPtr kIdentifyAnswer = 0x4E764566; // 'NvEf'
 constexpr VstIntPtr kVendorYes = 0xBEEF;
 constexpr VstIntPtr kVendorCanDo = 0xBEEF0000;
 constexpr int kHostWithLongProgramNames = 1;
+constexpr float kMinSampleRate = 1000.0f;
 
 struct Capability {
     const char* text;
@@ -180,8 +181,10 @@ VstIntPtr IPluginVST::DispatchParameterText(VstInt32 opcode, VstInt32 index, voi
 }
 
 void IPluginVST::SetSampleRate(float rate) {
-    // A rate that is not finite and positive would make every time step meaningless.
-    if (!std::isfinite(rate) || rate <= 0.0f) return;
+    // A rate that is not finite and positive would make every time step meaningless, and below
+    // kMinSampleRate the engine's fastest smoothing steps (1000 per second) overshoot and diverge
+    // to infinity. Such a rate is ignored: the previous one stays.
+    if (!std::isfinite(rate) || rate < kMinSampleRate) return;
     sampleRate = static_cast<double>(rate);
     ResetDsp();
 }
@@ -291,8 +294,11 @@ VstIntPtr IPluginVST::MidiKeyNameQuery(MidiKeyName* key) {
 
 VstIntPtr IPluginVST::ProcessEvents(const VstEvents* events) {
     if (!events) return 0;
+    // The array is declared with two entries but holds numEvents: index it through a pointer,
+    // not as the declared array.
+    VstEvent* const* entries = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = entries[i];
         if (!event) continue;
         if (event->type == kVstMidiType) {
             const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
