@@ -32,4 +32,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asa
 step "Windows module under wine"
 KOLVANE_LINUX_BUILD=build bash scripts/windows-tests.sh
 
+step "ThreadSanitizer: the editor window and a stress test of concurrent host calls"
+bash scripts/tsan.sh
+
+step "Fuzzing: chunks, event lists, dispatcher calls, parameter texts"
+bash scripts/fuzz.sh 60
+
 step "All suites passed"
