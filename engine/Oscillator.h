@@ -31,7 +31,7 @@ struct Oscillator {
     double noiseState = kNoiseSeed;
 
     // Advances one sample at `frequency` Hz and returns the (crossfaded) output.
-    double Next(double frequency, double dt) {
+    [[gnu::always_inline]] double Next(double frequency, double dt) {
         AdvancePhase(frequency, dt);
         if (crossfading) return CrossfadeStep(dt);
         return Evaluate(waveform);
@@ -45,7 +45,7 @@ struct Oscillator {
     }
 
     // The value of waveform `w` at the current phase; the triangle and the noise advance state.
-    double Evaluate(int32_t w) {
+    [[gnu::always_inline]] double Evaluate(int32_t w) {
         const double t = phase;
         switch (w) {
         case kWaveSine:

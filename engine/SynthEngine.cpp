@@ -125,16 +125,26 @@ void SynthEngine::PrepareBatch(int count) {
 
 double SynthEngine::RenderSample(double vibratoValue, double drift, double cutoffTarget) {
     double* p = paramValues;
-    p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
-    p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
+    if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
+    if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
+    if (p[8] != weightsMix) {
+        weightsMix = p[8];
+        weight1 = std::sqrt(1.0 - p[8]);
+        weight2 = std::sqrt(p[8]);
+    }
     VoiceInputs in;
     in.dt = dt;
     in.vibrato = vibratoValue;
     in.drift = drift;
     in.driftFactor = 1.0 + drift;
-    in.weight1 = std::sqrt(1.0 - p[8]);
-    in.weight2 = std::sqrt(p[8]);
+    in.weight1 = weight1;
+    in.weight2 = weight2;
     in.fmMode = IntegerPart(p[9]);
+    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
+    in.osc2Heard = p[8] > 0.01;
+    in.split1 = p[3] != 0.0;
+    in.split2 = p[7] != 0.0;
+    in.filterEnabled = p[12] != 0.0;
     return p[37] * RenderVoices(voices, kVoiceCount, in);
 }
 

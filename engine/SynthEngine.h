@@ -78,5 +78,9 @@ private:
     Voice voices[kVoiceCount];
     uint32_t driftWords[kBatch];
     double driftValues[kBatch];
+    // The equal-power weights and the mix value they were computed for.
+    double weightsMix = 0.0;
+    double weight1 = 1.0;
+    double weight2 = 0.0;
     double vibratoValues[kBatch];
 };
