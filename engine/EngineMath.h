@@ -16,6 +16,21 @@ inline double PitchRatio(double semitones) {
 // ln of the double nearest 1.0595, correctly rounded.
 constexpr double kLnPitchBase = 0x1.d9794d1aa62bap-5;
 
+// The integer nearest x (|x| < 2^31), as a double and as an int, without a round trip through
+// the integer unit: adding 1.5 * 2^52 leaves the integer in the low bits of the mantissa.
+struct NearestInteger {
+    double value;
+    int32_t integer;
+};
+
+inline NearestInteger RoundToNearest(double x) {
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = x + kShift;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return {shifted - kShift, static_cast<int32_t>(static_cast<uint32_t>(bits))};
+}
+
 // c[0] + c[1] x + ... + c[7] x^7 by Estrin's scheme: neighbouring terms are paired, then the
 // pairs are combined with x^2 and x^4, so the chain of dependent operations is a third of
 // Horner's. Its rounding differs from Horner's only at ulp level.
@@ -60,10 +75,9 @@ inline double Exp(double x) {
     constexpr double kLn2Low = -0x1.718432a1b0e26p-35;
     constexpr double kInvLn2 = 1.4426950408889634;
     if (!(std::fabs(x) < 700.0)) return std::exp(x);
-    const double scaled = x * kInvLn2;
-    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
-    const double r = (x - k * kLn2High) - k * kLn2Low;
-    const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    const NearestInteger k = RoundToNearest(x * kInvLn2);
+    const double r = (x - k.value * kLn2High) - k.value * kLn2Low;
+    const uint64_t bits = static_cast<uint64_t>(k.integer + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
     const double r2 = r * r;
@@ -122,10 +136,9 @@ inline double Sine(double x) {
     constexpr double kHalfPiLow = 0x1.0b4611a626331p-34;
     constexpr double kTwoOverPi = 0.6366197723675814;
     if (!(std::fabs(x) < 800000.0)) return std::sin(x);
-    const double scaled = x * kTwoOverPi;
-    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
-    const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
-    return QuadrantSine(k, r);
+    const NearestInteger k = RoundToNearest(x * kTwoOverPi);
+    const double r = (x - k.value * kHalfPiHigh) - k.value * kHalfPiLow;
+    return QuadrantSine(k.integer, r);
 }
 
 // sin(2 pi t) for a phase t. The quadrant comes from t itself, where splitting is exact, so
@@ -134,7 +147,7 @@ inline double Sine(double x) {
 inline double SinTwoPi(double t) {
     if (!(t >= 0.0 && t <= 1.0)) return std::sin(2.0 * kPi * t);
     const double q = t * 4.0;
-    const int quadrant = static_cast<int>(q + 0.5);
-    const double r = (q - quadrant) * (kPi / 2.0);
-    return QuadrantSine(quadrant, r);
+    const NearestInteger quadrant = RoundToNearest(q);
+    const double r = (q - quadrant.value) * (kPi / 2.0);
+    return QuadrantSine(quadrant.integer, r);
 }
