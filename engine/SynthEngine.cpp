@@ -110,6 +110,16 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
     }
 }
 
+// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
+// sine keeps the drift within +-0.001 however far the position wanders.
+inline double SynthEngine::NextDrift(uint32_t word) {
+    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
+    driftVelocity = driftVelocity + r * 10000.0 * dt;
+    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
+    driftPosition += driftVelocity * dt;
+    return Sine(driftPosition) * 0.001;
+}
+
 // The vibrato and the drift depend on nothing a sample of the loop changes (MIDI touches
 // neither, parameters do not change during a block), so a run of them is computed ahead, in
 // the same order, where their long chains of arithmetic overlap. The shared drift generator is
@@ -119,8 +129,18 @@ void SynthEngine::PrepareBatch(int count) {
     DriftGenerator::Draw(driftWords, count);
     for (int i = 0; i < count; ++i)
         driftValues[i] = NextDrift(driftWords[i]);
-    for (int i = 0; i < count; ++i)
-        vibratoValues[i] = NextVibrato();
+    // The vibrato reaches the sound only through its three amounts. With all three at 0 every
+    // use multiplies it by 0, so its sine is not computed; the phase still runs on.
+    const double* p = paramValues;
+    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) {
+        for (int i = 0; i < count; ++i)
+            vibratoValues[i] = vibrato.Next(p[27], dt);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            vibrato.Advance(p[27], dt);
+            vibratoValues[i] = 0.0;
+        }
+    }
 }
 
 double SynthEngine::RenderSample(double vibratoValue, double drift, double cutoffTarget) {
@@ -146,23 +166,4 @@ double SynthEngine::RenderSample(double vibratoValue, double drift, double cutof
     in.split2 = p[7] != 0.0;
     in.filterEnabled = p[12] != 0.0;
     return p[37] * RenderVoices(voices, kVoiceCount, in);
-}
-
-// The vibrato reaches the sound only through its three amounts. With all three at 0 every use
-// multiplies it by 0, so its sine is not computed; the phase still runs on.
-double SynthEngine::NextVibrato() {
-    const double* p = paramValues;
-    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) return vibrato.Next(p[27], dt);
-    vibrato.Advance(p[27], dt);
-    return 0.0;
-}
-
-// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
-// sine keeps the drift within +-0.001 however far the position wanders.
-double SynthEngine::NextDrift(uint32_t word) {
-    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
-    driftVelocity = driftVelocity + r * 10000.0 * dt;
-    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
-    driftPosition += driftVelocity * dt;
-    return Sine(driftPosition) * 0.001;
 }

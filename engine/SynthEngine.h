@@ -55,7 +55,6 @@ private:
 
     void PrepareBatch(int count);
     double RenderSample(double vibratoValue, double drift, double cutoffTarget);
-    double NextVibrato();
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
