@@ -46,8 +46,6 @@ public:
     const Voice& VoiceAt(int index) const { return voices[index]; }
     const MidiQueue& Queue() const { return midiQueue; }
     const HeldNotes& Held() const { return heldNotes; }
-    const Oscillator& Vibrato() const { return vibrato; }
-    double DriftPosition() const { return driftPosition; }
 
 private:
     // Largest run of samples whose vibrato and drift are computed ahead.
@@ -75,11 +73,12 @@ private:
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
     Voice voices[kVoiceCount];
-    uint32_t driftWords[kBatch];
-    double driftValues[kBatch];
     // The equal-power weights and the mix value they were computed for.
     double weightsMix = 0.0;
     double weight1 = 1.0;
     double weight2 = 0.0;
+    // The current batch: its drift words, drift values and vibrato values.
+    uint32_t driftWords[kBatch];
+    double driftValues[kBatch];
     double vibratoValues[kBatch];
 };
