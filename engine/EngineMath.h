@@ -13,7 +13,8 @@ inline double PitchRatio(double semitones) {
     return std::pow(1.0595, semitones);
 }
 
-// ln of the double nearest 1.0595, correctly rounded.
+// ln of the double nearest 1.0595, correctly rounded: e^(x kLnPitchBase) is the pitch ratio
+// within rounding, several times cheaper than pow; the per-sample FM ratio is taken that way.
 constexpr double kLnPitchBase = 0x1.d9794d1aa62bap-5;
 
 // The integer nearest x (|x| < 2^31), as a double and as an int, without a round trip through
@@ -85,12 +86,6 @@ inline double Exp(double x) {
     const double* c = kExpSeries + 8;
     const double high = (c[0] + c[1] * r) + (c[2] + c[3] * r) * r2 + (c[4] + c[5] * r) * r4;
     return (Estrin8(kExpSeries, r) + high * (r4 * r4)) * scale;
-}
-
-// The same ratio through exp, several times cheaper than pow and within rounding of it; for
-// the per-sample FM ratio.
-inline double FastPitchRatio(double semitones) {
-    return Exp(semitones * kLnPitchBase);
 }
 
 // Integer part (truncation toward zero) of a stored selector value. Values an int32 cannot hold,

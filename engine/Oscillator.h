@@ -47,14 +47,13 @@ struct Oscillator {
     // The value of waveform `w` at the current phase; the triangle and the noise advance state.
     [[gnu::always_inline]] double Evaluate(int32_t w) {
         const double t = phase;
+        if (w == kWaveSaw) return 1.0 - 2.0 * t + Correction(t); // the default, tested first
         switch (w) {
         case kWaveSine:
             return SinTwoPi(t);
         case kWaveTriangle:
             integrator = Pulse(0.5) * phaseIncrement + integrator * (1.0 - phaseIncrement);
             return 5.0 * integrator;
-        case kWaveSaw:
-            return 1.0 - 2.0 * t + Correction(t);
         case kWaveSquare:
             return Pulse(0.5);
         case kWavePulse:

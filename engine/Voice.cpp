@@ -48,12 +48,12 @@ namespace {
 // What the first steps of a voice's sample leave for the later ones.
 struct VoiceSample {
     double volumeOutput;
-    double f1;      // oscillator 1 pair's frequency, Hz
-    double f2;      // oscillator 2 pair's frequency, Hz (only while oscillator 2 is heard)
-    double fmDepth; // semitones
-    double x;       // the enveloped oscillator mix, the filter's input
-    bool filterOn;  // the filter runs or is still fading out
-    bool filtered;  // and is not bypassed this sample
+    double f1;         // oscillator 1 pair's frequency, Hz
+    double f2;         // oscillator 2 pair's frequency, Hz (only while oscillator 2 is heard)
+    double fmLogDepth; // FM depth in semitones times ln 1.0595
+    double x;          // the enveloped oscillator mix, the filter's input
+    bool filterOn;     // the filter runs or is still fading out
+    bool filtered;     // and is not bypassed this sample
     FilterInputs filterInputs;
     FilterCoefficients filter;
 };
@@ -98,19 +98,21 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     s.filtered = false;
     if (!in.fmOn && !s.filterOn) return true;
     const double modulationOutput = EnvelopeOutput(v.velocity, p[25], v.modulationEnvelope.value);
+    // The FM depth is kept as a natural-log factor: 1.0595^(m depth) = e^(m depth ln 1.0595).
     if (in.fmOn)
-        s.fmDepth =
-            p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput + p[33] * vibratoOutput;
+        s.fmLogDepth = (p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput +
+                        p[33] * vibratoOutput) *
+                       kLnPitchBase;
     s.filterInputs = {volumeOutput, modulationOutput, vibratoOutput, in.drift,
                       v.currentFrequency * v.pitchBend};
     return true;
 }
 
-// The modulator runs at oscillator 1's frequency and bends one pair's frequency by up to
-// fmDepth semitones.
+// The modulator runs at oscillator 1's frequency and bends one pair's frequency by up to the
+// FM depth in semitones.
 void Modulate(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     const double m = v.modulator.Next(s.f1, in.dt);
-    const double k = FastPitchRatio(m * s.fmDepth);
+    const double k = Exp(m * s.fmLogDepth);
     if (in.fmMode == 1) {
         s.f1 = s.f1 * k;
     } else if (in.osc2Heard) {

@@ -23,7 +23,8 @@ TEST(EngineMath, SeriesFunctionsAgreeWithTheLibraryToRounding) {
         {"Sine far out", Sine, [](double x) { return std::sin(x); }, -5e5, 5e5, 4e-16},
         {"Exp", Exp, [](double x) { return std::exp(x); }, -40.0, 40.0, 6e-16},
         // Rounding x ln 1.0595 costs up to |x ln 1.0595| ulp: 12 at 200 semitones.
-        {"FastPitchRatio", FastPitchRatio, PitchRatio, -200.0, 200.0, 2.5e-15},
+        {"exp pitch ratio", [](double x) { return Exp(x * kLnPitchBase); }, PitchRatio, -200.0,
+         200.0, 2.5e-15},
     };
     constexpr int kSteps = 200001;
     for (const Sweep& s : sweeps) {
