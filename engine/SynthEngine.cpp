@@ -97,13 +97,24 @@ void SynthEngine::PushParamToVoices(int index) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
+    // What the voices read of the parameters cannot change during a block.
+    const double* p = paramValues;
+    VoiceInputs in{};
+    in.dt = dt;
+    in.fmMode = IntegerPart(p[9]);
+    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
+    in.split1 = p[3] != 0.0;
+    in.split2 = p[7] != 0.0;
+    in.filterEnabled = p[12] != 0.0;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
         PrepareBatch(count);
         for (int i = 0; i < count; ++i) {
             const int s = start + i;
             ProcessQueuedMidi(s);
-            const double y = RenderSample(vibratoValues[i], driftValues[i], cutoffTarget);
+            in.vibrato = vibratoValues[i];
+            in.drift = driftValues[i];
+            const double y = RenderSample(in, cutoffTarget);
             outputs[1][s] = y;
             outputs[0][s] = y;
         }
@@ -143,7 +154,7 @@ void SynthEngine::PrepareBatch(int count) {
     }
 }
 
-double SynthEngine::RenderSample(double vibratoValue, double drift, double cutoffTarget) {
+double SynthEngine::RenderSample(VoiceInputs& in, double cutoffTarget) {
     double* p = paramValues;
     if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
     if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
@@ -152,18 +163,9 @@ double SynthEngine::RenderSample(double vibratoValue, double drift, double cutof
         weight1 = std::sqrt(1.0 - p[8]);
         weight2 = std::sqrt(p[8]);
     }
-    VoiceInputs in;
-    in.dt = dt;
-    in.vibrato = vibratoValue;
-    in.drift = drift;
-    in.driftFactor = 1.0 + drift;
+    in.driftFactor = 1.0 + in.drift;
     in.weight1 = weight1;
     in.weight2 = weight2;
-    in.fmMode = IntegerPart(p[9]);
-    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
     in.osc2Heard = p[8] > 0.01;
-    in.split1 = p[3] != 0.0;
-    in.split2 = p[7] != 0.0;
-    in.filterEnabled = p[12] != 0.0;
     return p[37] * RenderVoices(voices, kVoiceCount, in);
 }

@@ -52,7 +52,9 @@ private:
     static constexpr int kBatch = 256;
 
     void PrepareBatch(int count);
-    double RenderSample(double vibratoValue, double drift, double cutoffTarget);
+    // One sample of the loop; `in` carries the block's settings and this sample's vibrato
+    // and drift, and receives the per-sample values the voices share.
+    double RenderSample(VoiceInputs& in, double cutoffTarget);
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
