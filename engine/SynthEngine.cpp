@@ -106,6 +106,12 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
     in.split1 = p[3] != 0.0;
     in.split2 = p[7] != 0.0;
     in.filterEnabled = p[12] != 0.0;
+    in.splitsAtRest = !in.split1 && !in.split2;
+    in.filterAtRest = !in.filterEnabled;
+    for (const Voice& voice : voices) {
+        in.splitsAtRest = in.splitsAtRest && voice.osc1SplitMix == 0.0 && voice.osc2SplitMix == 0.0;
+        in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
+    }
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
         PrepareBatch(count);

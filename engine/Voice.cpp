@@ -85,8 +85,10 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
 
     Smooth(v.currentFrequency, v.targetFrequency, p[36], dt);
     const double vibratoOutput = v.vibratoEnvelope.value * in.vibrato;
-    SmoothSplit(v.osc1SplitMix, in.split1, v.osc1Partner, dt);
-    SmoothSplit(v.osc2SplitMix, in.split2, v.osc2Partner, dt);
+    if (!in.splitsAtRest) {
+        SmoothSplit(v.osc1SplitMix, in.split1, v.osc1Partner, dt);
+        SmoothSplit(v.osc2SplitMix, in.split2, v.osc2Partner, dt);
+    }
 
     const double base = v.currentFrequency * v.pitchBend * in.driftFactor;
     const double vibratoDepth = 1.0 + std::fabs(p[26]) * vibratoOutput;
@@ -94,7 +96,7 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     if (p[26] < 0.0) s.f1 = s.f1 * vibratoDepth;
     if (in.osc2Heard) s.f2 = v.osc2Ratio * base * vibratoDepth;
 
-    s.filterOn = in.filterEnabled || v.filter.mix != 0.0;
+    s.filterOn = !in.filterAtRest && (in.filterEnabled || v.filter.mix != 0.0);
     s.filtered = false;
     if (!in.fmOn && !s.filterOn) return true;
     const double modulationOutput = EnvelopeOutput(v.velocity, p[25], v.modulationEnvelope.value);

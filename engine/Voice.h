@@ -21,6 +21,11 @@ struct VoiceInputs {
     bool split1;        // "Oscillator 1 split" is not 0
     bool split2;        // "Oscillator 2 split" is not 0
     bool filterEnabled; // "Filter enabled" is on
+    // For the whole block: both splits at 0 and every partner silent, so no split level
+    // moves; the filter off and faded out in every voice, so it stays bypassed. A note start
+    // keeps both true (it sets the levels from the splits and the switch).
+    bool splitsAtRest;
+    bool filterAtRest;
 };
 
 struct Voice {
