@@ -13,8 +13,61 @@ inline double PitchRatio(double semitones) {
     return std::pow(1.0595, semitones);
 }
 
-// ln of the double nearest 1.0595, correctly rounded.
+// ln of the double nearest 1.0595, correctly rounded: e^(x kLnPitchBase) is the pitch ratio
+// within rounding, several times cheaper than pow; the per-sample FM ratio is taken that way.
 constexpr double kLnPitchBase = 0x1.d9794d1aa62bap-5;
+
+// The integer nearest x (|x| < 2^31), as a double and as an int, without a round trip through
+// the integer unit: adding 1.5 * 2^52 leaves the integer in the low bits of the mantissa.
+struct NearestInteger {
+    double value;
+    int32_t integer;
+};
+
+inline NearestInteger RoundToNearest(double x) {
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = x + kShift;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return {shifted - kShift, static_cast<int32_t>(static_cast<uint32_t>(bits))};
+}
+
+// c[0] + c[1] x + ... + c[7] x^7 by Estrin's scheme: neighbouring terms are paired, then the
+// pairs are combined with x^2 and x^4, so the chain of dependent operations is a third of
+// Horner's. Its rounding differs from Horner's only at ulp level.
+inline double Estrin8(const double* c, double x) {
+    const double x2 = x * x;
+    const double x4 = x2 * x2;
+    const double low = (c[0] + c[1] * x) + (c[2] + c[3] * x) * x2;
+    const double high = (c[4] + c[5] * x) + (c[6] + c[7] * x) * x2;
+    return low + high * x4;
+}
+
+// Taylor coefficients 1/n! of e^r, sin and cos.
+inline constexpr double kExpSeries[] = {
+    1.0,
+    1.0,
+    1.0 / 2,
+    1.0 / 6,
+    1.0 / 24,
+    1.0 / 120,
+    1.0 / 720,
+    1.0 / 5040,
+    1.0 / 40320,
+    1.0 / 362880,
+    1.0 / 3628800,
+    1.0 / 39916800,
+    1.0 / 479001600,
+    1.0 / 6227020800,
+};
+inline constexpr double kSinSeries[] = {
+    -1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000,
+};
+inline constexpr double kCosSeries[] = {
+    1.0 / 24,        -1.0 / 720,         1.0 / 40320,          -1.0 / 3628800,
+    1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
+};
 
 // e^x within rounding of std::exp: x = k ln 2 + r with ln 2 in two parts (k times the first is
 // exact), e^r from its Taylor series to r^13 (|r| <= 0.35, truncation below 1e-17), scaled by 2^k.
@@ -23,35 +76,16 @@ inline double Exp(double x) {
     constexpr double kLn2Low = -0x1.718432a1b0e26p-35;
     constexpr double kInvLn2 = 1.4426950408889634;
     if (!(std::fabs(x) < 700.0)) return std::exp(x);
-    const double scaled = x * kInvLn2;
-    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
-    const double r = (x - k * kLn2High) - k * kLn2Low;
-    const double p =
-        1.0 +
-        r * (1.0 +
-             r * (1.0 / 2 +
-                  r * (1.0 / 6 +
-                       r * (1.0 / 24 +
-                            r * (1.0 / 120 +
-                                 r * (1.0 / 720 +
-                                      r * (1.0 / 5040 +
-                                           r * (1.0 / 40320 +
-                                                r * (1.0 / 362880 +
-                                                     r * (1.0 / 3628800 +
-                                                          r * (1.0 / 39916800 +
-                                                               r * (1.0 / 479001600 +
-                                                                    r * (1.0 /
-                                                                         6227020800)))))))))))));
-    const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    const NearestInteger k = RoundToNearest(x * kInvLn2);
+    const double r = (x - k.value * kLn2High) - k.value * kLn2Low;
+    const uint64_t bits = static_cast<uint64_t>(k.integer + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
-    return p * scale;
-}
-
-// The same ratio through exp, several times cheaper than pow and within rounding of it; for
-// the per-sample FM ratio.
-inline double FastPitchRatio(double semitones) {
-    return Exp(semitones * kLnPitchBase);
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double* c = kExpSeries + 8;
+    const double high = (c[0] + c[1] * r) + (c[2] + c[3] * r) * r2 + (c[4] + c[5] * r) * r4;
+    return (Estrin8(kExpSeries, r) + high * (r4 * r4)) * scale;
 }
 
 // Integer part (truncation toward zero) of a stored selector value. Values an int32 cannot hold,
@@ -65,33 +99,18 @@ inline int32_t IntegerPart(double value) {
 // there is below 1e-18, so the results are within rounding of the true values.
 inline double SinSmall(double x) {
     const double z = x * x;
-    const double p =
-        -1.0 / 6 +
-        z * (1.0 / 120 + z * (-1.0 / 5040 +
-                              z * (1.0 / 362880 + z * (-1.0 / 39916800 +
-                                                       z * (1.0 / 6227020800 +
-                                                            z * (-1.0 / 1307674368000 +
-                                                                 z * (1.0 / 355687428096000)))))));
-    return x + x * z * p;
+    return x + x * z * Estrin8(kSinSeries, z);
 }
 
 inline double CosSmall(double x) {
     const double z = x * x;
-    const double p =
-        1.0 / 24 +
-        z * (-1.0 / 720 +
-             z * (1.0 / 40320 +
-                  z * (-1.0 / 3628800 +
-                       z * (1.0 / 479001600 +
-                            z * (-1.0 / 87178291200 +
-                                 z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
     // 1 - z/2 is formed with its rounding error carried, which keeps the result within an ulp.
     const double half = 0.5 * z;
     const double w = 1.0 - half;
-    return w + (((1.0 - w) - half) + z * z * p);
+    return w + (((1.0 - w) - half) + z * z * Estrin8(kCosSeries, z));
 }
 
-inline double QuadrantSine(int quadrant, double r) {
+[[gnu::always_inline]] inline double QuadrantSine(int quadrant, double r) {
     switch (quadrant & 3) {
     case 0:
         return SinSmall(r);
@@ -112,10 +131,9 @@ inline double Sine(double x) {
     constexpr double kHalfPiLow = 0x1.0b4611a626331p-34;
     constexpr double kTwoOverPi = 0.6366197723675814;
     if (!(std::fabs(x) < 800000.0)) return std::sin(x);
-    const double scaled = x * kTwoOverPi;
-    const int k = static_cast<int>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
-    const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
-    return QuadrantSine(k, r);
+    const NearestInteger k = RoundToNearest(x * kTwoOverPi);
+    const double r = (x - k.value * kHalfPiHigh) - k.value * kHalfPiLow;
+    return QuadrantSine(k.integer, r);
 }
 
 // sin(2 pi t) for a phase t. The quadrant comes from t itself, where splitting is exact, so
@@ -124,7 +142,7 @@ inline double Sine(double x) {
 inline double SinTwoPi(double t) {
     if (!(t >= 0.0 && t <= 1.0)) return std::sin(2.0 * kPi * t);
     const double q = t * 4.0;
-    const int quadrant = static_cast<int>(q + 0.5);
-    const double r = (q - quadrant) * (kPi / 2.0);
-    return QuadrantSine(quadrant, r);
+    const NearestInteger quadrant = RoundToNearest(q);
+    const double r = (q - quadrant.value) * (kPi / 2.0);
+    return QuadrantSine(quadrant.integer, r);
 }

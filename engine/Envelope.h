@@ -13,28 +13,23 @@ struct Envelope {
     double value = 0.0;
 
     // One sample. The attack aims past 1 and the release below 0 so both end in finite time.
+    // The decay, where a held note spends its time, is tested first.
     void Advance(double attackRate, double decayRate, double sustain, double releaseRate,
                  double dt) {
-        switch (stage) {
-        case kStageAttack:
+        if (stage == kStageDecay) {
+            value += (sustain - value) * decayRate * dt;
+        } else if (stage == kStageAttack) {
             value += (1.1 - value) * attackRate * dt;
             if (value >= 1.0) {
                 value = 1.0;
                 stage = kStageDecay;
             }
-            break;
-        case kStageDecay:
-            value += (sustain - value) * decayRate * dt;
-            break;
-        case kStageRelease:
+        } else if (stage == kStageRelease) {
             value -= (value + 0.1) * releaseRate * dt;
             if (value <= 0.0) {
                 value = 0.0;
                 stage = kStageOff;
             }
-            break;
-        default:
-            break;
         }
     }
 };

@@ -16,6 +16,12 @@ struct FilterInputs {
     double noteFrequency; // Hz, for key tracking
 };
 
+// The per-sample coefficients: frequency g and damping d.
+struct FilterCoefficients {
+    double g;
+    double d;
+};
+
 struct Filter {
     double band = 0.0;
     double low = 0.0; // saturated low-pass state, also the output
@@ -23,20 +29,34 @@ struct Filter {
 
     // One sample of input x; `params` is the engine's value cache.
     double Process(double x, const FilterInputs& in, const double* params, double dt) {
+        FilterCoefficients c;
+        if (!Prepare(in, params, dt, c)) return x;
+        return Run(x, c);
+    }
+
+    // The part of a sample that does not depend on the input: the on/off mix moves toward
+    // "Filter enabled", and unless that bypasses the filter (false) the cutoff becomes the
+    // coefficients. A voice computes this early so it overlaps its oscillators.
+    bool Prepare(const FilterInputs& in, const double* params, double dt, FilterCoefficients& c) {
         const double target = params[12] != 0.0 ? 1.0 : 0.0;
-        mix += (target - mix) * kSmoothingRate * dt;
-        if (mix <= 0.01) return x;
+        if (mix != target) mix += (target - mix) * kSmoothingRate * dt;
+        if (mix <= 0.01) return false;
         const double cutoff = params[13] * (1.0 + in.drift) + params[30] * in.volumeOutput +
                               params[32] * in.modulationOutput + params[34] * in.vibratoOutput +
                               params[15] * in.noteFrequency;
-        const double g = Coefficient(kPi * cutoff * dt);
+        c.g = Coefficient(kPi * cutoff * dt);
         // Resonance is capped near g = 1, where the two-integrator loop would go unstable.
-        const double g2 = g * g;
-        const double q = std::min(1.0 - g2 * g2 * g, params[14]);
-        const double d = 1.0 - q;
-        const double high = x - (d * band + low);
-        band = g * high + band;
-        const double raw = g * band + low;
+        const double g2 = c.g * c.g;
+        c.d = 1.0 - std::min(1.0 - g2 * g2 * c.g, params[14]);
+        return true;
+    }
+
+    // The rest of the sample, after Prepare returned true: the integrators, the saturator on
+    // the low-pass state and the crossfade with the unfiltered input.
+    double Run(double x, const FilterCoefficients& c) {
+        const double high = x - (c.d * band + low);
+        band = c.g * high + band;
+        const double raw = c.g * band + low;
         const double s = raw * 0.1;
         low = 10.0 * s / (0.28 * (s * s) + 1.0);
         return (1.0 - mix) * x + mix * low;

@@ -32,7 +32,7 @@ struct Oscillator {
     double noiseState = kNoiseSeed;
 
     // Advances one sample at `frequency` Hz and returns the (crossfaded) output.
-    double Next(double frequency, double dt) {
+    [[gnu::always_inline]] double Next(double frequency, double dt) {
         AdvancePhase(frequency, dt);
         if (crossfading) return CrossfadeStep(dt);
         return Evaluate(waveform);
@@ -46,8 +46,9 @@ struct Oscillator {
     }
 
     // The value of waveform `w` at the current phase; the triangle and the noise advance state.
-    double Evaluate(int32_t w) {
+    [[gnu::always_inline]] double Evaluate(int32_t w) {
         const double t = phase;
+        if (w == kWaveSaw) return 1.0 - 2.0 * t + Correction(t); // the default, tested first
         switch (w) {
         case kWaveSine:
             return SinTwoPi(t);
@@ -59,8 +60,6 @@ struct Oscillator {
             integrator = Pulse(0.5) * leak + integrator * (1.0 - leak);
             return 5.0 * integrator;
         }
-        case kWaveSaw:
-            return 1.0 - 2.0 * t + Correction(t);
         case kWaveSquare:
             return Pulse(0.5);
         case kWavePulse:

@@ -97,17 +97,44 @@ void SynthEngine::PushParamToVoices(int index) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
+    // What the voices read of the parameters cannot change during a block.
+    const double* p = paramValues;
+    VoiceInputs in{};
+    in.dt = dt;
+    in.fmMode = IntegerPart(p[9]);
+    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
+    in.split1 = p[3] != 0.0;
+    in.split2 = p[7] != 0.0;
+    in.filterEnabled = p[12] != 0.0;
+    in.splitsAtRest = !in.split1 && !in.split2;
+    in.filterAtRest = !in.filterEnabled;
+    for (const Voice& voice : voices) {
+        in.splitsAtRest = in.splitsAtRest && voice.osc1SplitMix == 0.0 && voice.osc2SplitMix == 0.0;
+        in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
+    }
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
         PrepareBatch(count);
         for (int i = 0; i < count; ++i) {
             const int s = start + i;
             ProcessQueuedMidi(s);
-            const double y = RenderSample(vibratoValues[i], driftValues[i], cutoffTarget);
+            in.vibrato = vibratoValues[i];
+            in.drift = driftValues[i];
+            const double y = RenderSample(in, cutoffTarget);
             outputs[1][s] = y;
             outputs[0][s] = y;
         }
     }
+}
+
+// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
+// sine keeps the drift within +-0.001 however far the position wanders.
+inline double SynthEngine::NextDrift(uint32_t word) {
+    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
+    driftVelocity = driftVelocity + r * 10000.0 * dt;
+    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
+    driftPosition += driftVelocity * dt;
+    return Sine(driftPosition) * 0.001;
 }
 
 // The vibrato and the drift depend on nothing a sample of the loop changes (MIDI touches
@@ -119,40 +146,32 @@ void SynthEngine::PrepareBatch(int count) {
     DriftGenerator::Draw(driftWords, count);
     for (int i = 0; i < count; ++i)
         driftValues[i] = NextDrift(driftWords[i]);
-    for (int i = 0; i < count; ++i)
-        vibratoValues[i] = NextVibrato();
-}
-
-double SynthEngine::RenderSample(double vibratoValue, double drift, double cutoffTarget) {
-    double* p = paramValues;
-    p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
-    p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
-    VoiceInputs in;
-    in.dt = dt;
-    in.vibrato = vibratoValue;
-    in.drift = drift;
-    in.driftFactor = 1.0 + drift;
-    in.weight1 = std::sqrt(1.0 - p[8]);
-    in.weight2 = std::sqrt(p[8]);
-    in.fmMode = IntegerPart(p[9]);
-    return p[37] * RenderVoices(voices, kVoiceCount, in);
-}
-
-// The vibrato reaches the sound only through its three amounts. With all three at 0 every use
-// multiplies it by 0, so its sine is not computed; the phase still runs on.
-double SynthEngine::NextVibrato() {
+    // The vibrato reaches the sound only through its three amounts. With all three at 0 every
+    // use multiplies it by 0, so its sine is not computed; the phase still runs on.
     const double* p = paramValues;
-    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) return vibrato.Next(p[27], dt);
-    vibrato.Advance(p[27], dt);
-    return 0.0;
+    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) {
+        for (int i = 0; i < count; ++i)
+            vibratoValues[i] = vibrato.Next(p[27], dt);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            vibrato.Advance(p[27], dt);
+            vibratoValues[i] = 0.0;
+        }
+    }
 }
 
-// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
-// sine keeps the drift within +-0.001 however far the position wanders.
-double SynthEngine::NextDrift(uint32_t word) {
-    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
-    driftVelocity = driftVelocity + r * 10000.0 * dt;
-    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
-    driftPosition += driftVelocity * dt;
-    return Sine(driftPosition) * 0.001;
+double SynthEngine::RenderSample(VoiceInputs& in, double cutoffTarget) {
+    double* p = paramValues;
+    if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
+    if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
+    if (p[8] != weightsMix) {
+        weightsMix = p[8];
+        weight1 = std::sqrt(1.0 - p[8]);
+        weight2 = std::sqrt(p[8]);
+    }
+    in.driftFactor = 1.0 + in.drift;
+    in.weight1 = weight1;
+    in.weight2 = weight2;
+    in.osc2Heard = p[8] > 0.01;
+    return p[37] * RenderVoices(voices, kVoiceCount, in);
 }

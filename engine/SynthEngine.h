@@ -46,16 +46,15 @@ public:
     const Voice& VoiceAt(int index) const { return voices[index]; }
     const MidiQueue& Queue() const { return midiQueue; }
     const HeldNotes& Held() const { return heldNotes; }
-    const Oscillator& Vibrato() const { return vibrato; }
-    double DriftPosition() const { return driftPosition; }
 
 private:
     // Largest run of samples whose vibrato and drift are computed ahead.
     static constexpr int kBatch = 256;
 
     void PrepareBatch(int count);
-    double RenderSample(double vibratoValue, double drift, double cutoffTarget);
-    double NextVibrato();
+    // One sample of the loop; `in` carries the block's settings and this sample's vibrato
+    // and drift, and receives the per-sample values the voices share.
+    double RenderSample(VoiceInputs& in, double cutoffTarget);
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
@@ -76,6 +75,11 @@ private:
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
     Voice voices[kVoiceCount];
+    // The equal-power weights and the mix value they were computed for.
+    double weightsMix = 0.0;
+    double weight1 = 1.0;
+    double weight2 = 0.0;
+    // The current batch: its drift words, drift values and vibrato values.
     uint32_t driftWords[kBatch];
     double driftValues[kBatch];
     double vibratoValues[kBatch];

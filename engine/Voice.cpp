@@ -11,10 +11,6 @@ namespace {
 // begin in phase.
 constexpr double kPartnerOffsetPhase = 0.33;
 
-double SplitTarget(double split, const Oscillator& partner) {
-    return split != 0.0 && partner.waveform != kWaveNoise ? 1.0 : 0.0;
-}
-
 // One-pole step toward target; a value already there stays, so the step is skipped.
 inline void Smooth(double& value, double target, double rate, double dt) {
     if (value != target) value += (target - value) * rate * dt;
@@ -52,15 +48,27 @@ namespace {
 // What the first steps of a voice's sample leave for the later ones.
 struct VoiceSample {
     double volumeOutput;
-    double modulationOutput;
-    double vibratoOutput;
-    double f1; // oscillator 1 pair's frequency, Hz
-    double f2; // oscillator 2 pair's frequency, Hz
-    double x;  // the enveloped oscillator mix, the filter's input
+    double f1;         // oscillator 1 pair's frequency, Hz
+    double f2;         // oscillator 2 pair's frequency, Hz (only while oscillator 2 is heard)
+    double fmLogDepth; // FM depth in semitones times ln 1.0595
+    double x;          // the enveloped oscillator mix, the filter's input
+    bool filterOn;     // the filter runs or is still fading out
+    bool filtered;     // and is not bypassed this sample
+    FilterInputs filterInputs;
+    FilterCoefficients filter;
 };
 
-// Envelopes, silence test, glide, split levels, pitches and FM. False when the voice is silent
-// this sample: its output is then 0 and nothing else in it changes.
+// One-pole step of a split partner's level: full while its split is non-zero, except for
+// noise. With the split at 0 and the level at 0 the step changes nothing.
+void SmoothSplit(double& mix, bool split, const Oscillator& partner, double dt) {
+    if (!split && mix == 0.0) return;
+    Smooth(mix, split && partner.waveform != kWaveNoise ? 1.0 : 0.0, kSmoothingRate, dt);
+}
+
+// Envelopes, silence test, glide, split levels, pitches, and the inputs of FM and filter.
+// False when the voice is silent this sample: its output is then 0 and nothing else changes.
+// Values nothing reads this sample (the modulation output without FM or filter, oscillator
+// 2's pitch while it is weighted out) are not computed.
 bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     // A voice at rest (envelopes off, filter settled at 0) would only find itself silent.
     if (v.volumeEnvelope.stage == kStageOff && v.modulationEnvelope.stage == kStageOff &&
@@ -71,33 +79,47 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     v.volumeEnvelope.Advance(p[16], p[17], p[18], p[19], dt);
     v.modulationEnvelope.Advance(p[21], p[22], p[23], p[24], dt);
     v.vibratoEnvelope.Advance(p[28], 0.5, 1.0, 0.5, dt);
-    s.volumeOutput = v.Loudness();
-    if (s.volumeOutput == 0.0 && v.filter.low == 0.0) return false;
-    s.modulationOutput = EnvelopeOutput(v.velocity, p[25], v.modulationEnvelope.value);
+    const double volumeOutput = v.Loudness();
+    if (volumeOutput == 0.0 && v.filter.low == 0.0) return false;
+    s.volumeOutput = volumeOutput;
 
     Smooth(v.currentFrequency, v.targetFrequency, p[36], dt);
-    s.vibratoOutput = v.vibratoEnvelope.value * in.vibrato;
-    Smooth(v.osc1SplitMix, SplitTarget(p[3], v.osc1Partner), kSmoothingRate, dt);
-    Smooth(v.osc2SplitMix, SplitTarget(p[7], v.osc2Partner), kSmoothingRate, dt);
+    const double vibratoOutput = v.vibratoEnvelope.value * in.vibrato;
+    if (!in.splitsAtRest) {
+        SmoothSplit(v.osc1SplitMix, in.split1, v.osc1Partner, dt);
+        SmoothSplit(v.osc2SplitMix, in.split2, v.osc2Partner, dt);
+    }
 
     const double base = v.currentFrequency * v.pitchBend * in.driftFactor;
-    const double vibratoDepth = 1.0 + std::fabs(p[26]) * s.vibratoOutput;
+    const double vibratoDepth = 1.0 + std::fabs(p[26]) * vibratoOutput;
     s.f1 = v.osc1Ratio * base;
     if (p[26] < 0.0) s.f1 = s.f1 * vibratoDepth;
-    s.f2 = v.osc2Ratio * base * vibratoDepth;
+    if (in.osc2Heard) s.f2 = v.osc2Ratio * base * vibratoDepth;
 
-    if (in.fmMode == 1 || in.fmMode == 2) {
-        const double depth = p[11] + p[10] + p[29] * s.volumeOutput + p[31] * s.modulationOutput +
-                             p[33] * s.vibratoOutput;
-        const double m = v.modulator.Next(s.f1, dt);
-        const double k = FastPitchRatio(m * depth);
-        if (in.fmMode == 1) {
-            s.f1 = s.f1 * k;
-        } else {
-            s.f2 = s.f2 * k;
-        }
-    }
+    s.filterOn = !in.filterAtRest && (in.filterEnabled || v.filter.mix != 0.0);
+    s.filtered = false;
+    if (!in.fmOn && !s.filterOn) return true;
+    const double modulationOutput = EnvelopeOutput(v.velocity, p[25], v.modulationEnvelope.value);
+    // The FM depth is kept as a natural-log factor: 1.0595^(m depth) = e^(m depth ln 1.0595).
+    if (in.fmOn)
+        s.fmLogDepth = (p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput +
+                        p[33] * vibratoOutput) *
+                       kLnPitchBase;
+    s.filterInputs = {volumeOutput, modulationOutput, vibratoOutput, in.drift,
+                      v.currentFrequency * v.pitchBend};
     return true;
+}
+
+// The modulator runs at oscillator 1's frequency and bends one pair's frequency by up to the
+// FM depth in semitones.
+void Modulate(Voice& v, const VoiceInputs& in, VoiceSample& s) {
+    const double m = v.modulator.Next(s.f1, in.dt);
+    const double k = Exp(m * s.fmLogDepth);
+    if (in.fmMode == 1) {
+        s.f1 = s.f1 * k;
+    } else if (in.osc2Heard) {
+        s.f2 = s.f2 * k;
+    }
 }
 
 // Equal-power mix of the two pairs; a pair weighted out, or a partner faded out, is not run.
@@ -111,7 +133,7 @@ void MixOscillators(Voice& v, const VoiceInputs& in, VoiceSample& s) {
             a += v.osc1SplitMix * v.osc1Partner.Next(s.f1 * v.osc1SplitInverse, dt);
         o = in.weight1 * a;
     }
-    if (w > 0.01) {
+    if (in.osc2Heard) {
         double b = v.osc2.Next(s.f2 * v.osc2SplitRatio, dt);
         if (v.osc2SplitMix > 0.01)
             b += v.osc2SplitMix * v.osc2Partner.Next(s.f2 * v.osc2SplitInverse, dt);
@@ -119,33 +141,39 @@ void MixOscillators(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     }
     s.x = s.volumeOutput * o;
 }
-
-double FilterSample(Voice& v, const VoiceInputs& in, const VoiceSample& s) {
-    const FilterInputs inputs{s.volumeOutput, s.modulationOutput, s.vibratoOutput, in.drift,
-                              v.currentFrequency * v.pitchBend};
-    return v.filter.Process(s.x, inputs, v.params, in.dt);
-}
-
 } // namespace
 
 // Each voice's sample is a long chain of dependent arithmetic. Voices share nothing within a
-// sample, so they are taken through each step together: their chains then overlap in the
-// processor, while every voice still computes exactly its own sequence of operations.
+// sample, so they are taken through each step together, in short loops whose iterations are
+// independent: the processor then overlaps the voices' chains, while every voice still
+// computes exactly its own sequence of operations.
 double RenderVoices(Voice* voices, int count, const VoiceInputs& in) {
     constexpr int kGroup = 8;
     double sum = 0.0;
     for (int first = 0; first < count; first += kGroup) {
-        const int n = std::min(kGroup, count - first);
         Voice* group = voices + first;
         VoiceSample samples[kGroup];
-        bool sounding[kGroup];
-        for (int k = 0; k < n; ++k)
-            sounding[k] = BeginSample(group[k], in, samples[k]);
-        for (int k = 0; k < n; ++k) {
-            if (sounding[k]) MixOscillators(group[k], in, samples[k]);
+        int active[kGroup]; // the sounding voices, in order; a silent voice adds 0
+        int activeCount = 0;
+        bool anyFilter = false;
+        for (int k = 0; k < std::min(kGroup, count - first); ++k) {
+            if (!BeginSample(group[k], in, samples[k])) continue;
+            active[activeCount++] = k;
+            anyFilter = anyFilter || samples[k].filterOn;
         }
-        for (int k = 0; k < n; ++k)
-            sum += sounding[k] ? FilterSample(group[k], in, samples[k]) : 0.0;
+        for (int i = 0; i < activeCount && in.fmOn; ++i)
+            Modulate(group[active[i]], in, samples[active[i]]);
+        for (int i = 0; i < activeCount && anyFilter; ++i) {
+            Voice& v = group[active[i]];
+            VoiceSample& s = samples[active[i]];
+            s.filtered = s.filterOn && v.filter.Prepare(s.filterInputs, v.params, in.dt, s.filter);
+        }
+        for (int i = 0; i < activeCount; ++i)
+            MixOscillators(group[active[i]], in, samples[active[i]]);
+        for (int i = 0; i < activeCount; ++i) {
+            const VoiceSample& s = samples[active[i]];
+            sum += s.filtered ? group[active[i]].filter.Run(s.x, s.filter) : s.x;
+        }
     }
     return sum;
 }

@@ -16,6 +16,16 @@ struct VoiceInputs {
     double weight1;     // sqrt(1 - w): oscillator 1's share of the equal-power mix
     double weight2;     // sqrt(w): oscillator 2's share
     int32_t fmMode;     // integer part of "FM mode"
+    bool fmOn;          // FM mode 1 or 2
+    bool osc2Heard;     // w > 0.01: oscillator 2's pair is mixed in
+    bool split1;        // "Oscillator 1 split" is not 0
+    bool split2;        // "Oscillator 2 split" is not 0
+    bool filterEnabled; // "Filter enabled" is on
+    // For the whole block: both splits at 0 and every partner silent, so no split level
+    // moves; the filter off and faded out in every voice, so it stays bypassed. A note start
+    // keeps both true (it sets the levels from the splits and the switch).
+    bool splitsAtRest;
+    bool filterAtRest;
 };
 
 struct Voice {

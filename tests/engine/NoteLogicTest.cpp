@@ -212,6 +212,7 @@ TEST_F(NoteLogic, QueueOrderDecidesHandling) {
     SendMidi(engine, kNoteOn, 63, 100, 300); // beyond a 256-frame block
     Render(engine, 256);
     EXPECT_EQ(HeldList(), (std::vector<int32_t>{61, 60, 62})) << "handled in offset order";
+    EXPECT_EQ(engine.Queue().Size() - engine.Queue().Front(), 1) << "offset 300 stays queued";
     Render(engine, 300);
     EXPECT_EQ(engine.Held().Count(), 3) << "offset 300 waits for a sample index of 300";
     Render(engine, 301);

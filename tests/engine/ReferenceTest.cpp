@@ -13,7 +13,6 @@
 
 namespace {
 constexpr double kRate = 44100.0;
-constexpr int kBlock = 256;
 
 struct Event {
     double second;
@@ -42,23 +41,24 @@ template <class Engine> struct Player {
     Engine& engine;
     double cutoff = 8000.0;
 
-    void Block(long first, const ParamMove* moves, size_t moveCount) {
+    void Block(long first, int frames, const ParamMove* moves, size_t moveCount) {
         for (size_t i = 0; i < moveCount; ++i) {
             const long at = static_cast<long>(moves[i].second * kRate);
-            if (at >= first && at < first + kBlock) {
+            if (at >= first && at < first + frames) {
                 SetParam(engine, moves[i].index, moves[i].value);
                 if (moves[i].index == 13) cutoff = moves[i].value;
             }
         }
         for (const Event& e : kScore) {
             const long at = static_cast<long>(e.second * kRate);
-            if (at >= first && at < first + kBlock)
+            if (at >= first && at < first + frames)
                 SendMidi(engine, e.status, e.data1, e.data2, static_cast<int32_t>(at - first));
         }
     }
 };
 
-double MaxDifference(const std::function<void(SynthEngine&)>& setUp,
+// Renders ten seconds in blocks of `frames` and returns the largest difference of any sample.
+double MaxDifference(int frames, const std::function<void(SynthEngine&)>& setUp,
                      const std::function<void(ReferenceEngine&)>& setUpReference,
                      const ParamMove* moves, size_t moveCount) {
     SynthEngine engine;
@@ -72,12 +72,12 @@ double MaxDifference(const std::function<void(SynthEngine&)>& setUp,
     Player<SynthEngine> player{engine};
     Player<ReferenceEngine> referencePlayer{reference};
     double worst = 0.0;
-    for (long first = 0; first < static_cast<long>(10 * kRate); first += kBlock) {
-        player.Block(first, moves, moveCount);
-        referencePlayer.Block(first, moves, moveCount);
-        const Rendered a = Render(engine, kBlock, player.cutoff);
-        const Rendered b = Render(reference, kBlock, referencePlayer.cutoff);
-        for (int i = 0; i < kBlock; ++i) {
+    for (long first = 0; first < static_cast<long>(10 * kRate); first += frames) {
+        player.Block(first, frames, moves, moveCount);
+        referencePlayer.Block(first, frames, moves, moveCount);
+        const Rendered a = Render(engine, frames, player.cutoff);
+        const Rendered b = Render(reference, frames, referencePlayer.cutoff);
+        for (int i = 0; i < frames; ++i) {
             if (!(std::fabs(a.left[i] - b.left[i]) <= worst))
                 worst = std::fabs(a.left[i] - b.left[i]);
         }
@@ -88,18 +88,18 @@ double MaxDifference(const std::function<void(SynthEngine&)>& setUp,
 const ParamMove kPolyMoves[] = {{4.5, 8, 0.5}, {6.5, 3, -0.02}, {8.0, 0, 3}};
 
 TEST(ReferenceRender, DefaultsMatchTheFormulas) {
-    const double worst =
-        MaxDifference([](SynthEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); },
-                      [](ReferenceEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); }, kPolyMoves,
-                      std::size(kPolyMoves));
+    const double worst = MaxDifference(
+        256, [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); },
+        [](ReferenceEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); }, kPolyMoves,
+        std::size(kPolyMoves));
     std::printf("defaults: largest difference %.3g\n", worst);
     EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
 }
 
 TEST(ReferenceRender, HeavySettingsMatchTheFormulas) {
-    const double worst =
-        MaxDifference([](SynthEngine& e) { ApplyHeavy(e); },
-                      [](ReferenceEngine& e) { ApplyHeavy(e); }, kPolyMoves, std::size(kPolyMoves));
+    const double worst = MaxDifference(
+        1000, [](SynthEngine& e) { ApplyHeavy(e); }, [](ReferenceEngine& e) { ApplyHeavy(e); },
+        kPolyMoves, std::size(kPolyMoves));
     std::printf("heavy: largest difference %.3g\n", worst);
     EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
 }
@@ -115,9 +115,9 @@ const ParamMove kWaveMoves[] = {
 };
 
 TEST(ReferenceRender, WaveformsAndModesMatchTheFormulas) {
-    const double worst = MaxDifference([](SynthEngine& e) { ApplyDefaults(e); },
-                                       [](ReferenceEngine& e) { ApplyDefaults(e); }, kWaveMoves,
-                                       std::size(kWaveMoves));
+    const double worst = MaxDifference(
+        64, [](SynthEngine& e) { ApplyDefaults(e); }, [](ReferenceEngine& e) { ApplyDefaults(e); },
+        kWaveMoves, std::size(kWaveMoves));
     std::printf("waveforms and modes: largest difference %.3g\n", worst);
     EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
 }

@@ -29,6 +29,9 @@ TEST_F(RenderLoop, SilentBeforeTheSampleRateIsSet) {
     for (double y : out.left)
         ASSERT_EQ(y, 0.0) << "dt is 0 until the sample rate is set";
     EXPECT_EQ(engine.VoiceAt(0).volumeEnvelope.value, 0.0) << "no envelope moves with dt 0";
+    EXPECT_EQ(engine.Dt(), 0.0) << "dt starts at 0";
+    engine.SetSampleRate(44100.0);
+    EXPECT_EQ(engine.Dt(), 1.0 / 44100.0) << "dt is one over the sample rate";
 }
 
 TEST_F(RenderLoop, IdleVoicesGiveExactZero) {

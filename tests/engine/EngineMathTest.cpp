@@ -1,0 +1,55 @@
+// The engine's own sine and exp agree with the library's to rounding over their whole use.
+#include "EngineMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+struct Sweep {
+    const char* name;
+    std::function<double(double)> ours;
+    std::function<double(double)> library;
+    double from;
+    double to;
+    double tolerance; // relative to max(1, |library value|)
+};
+
+TEST(EngineMath, SeriesFunctionsAgreeWithTheLibraryToRounding) {
+    const Sweep sweeps[] = {
+        {"SinTwoPi", SinTwoPi, [](double t) { return std::sin(2.0 * kPi * t); }, 0.0, 1.0, 1e-15},
+        {"Sine near 0", Sine, [](double x) { return std::sin(x); }, -4.0, 4.0, 4e-16},
+        {"Sine far out", Sine, [](double x) { return std::sin(x); }, -5e5, 5e5, 4e-16},
+        {"Exp", Exp, [](double x) { return std::exp(x); }, -40.0, 40.0, 6e-16},
+        // Rounding x ln 1.0595 costs up to |x ln 1.0595| ulp: 12 at 200 semitones.
+        {"exp pitch ratio", [](double x) { return Exp(x * kLnPitchBase); }, PitchRatio, -200.0,
+         200.0, 2.5e-15},
+    };
+    constexpr int kSteps = 200001;
+    for (const Sweep& s : sweeps) {
+        double worst = 0.0;
+        for (int i = 0; i < kSteps; ++i) {
+            const double x = s.from + (s.to - s.from) * i / (kSteps - 1);
+            const double expected = s.library(x);
+            const double error =
+                std::fabs(s.ours(x) - expected) / std::fmax(1.0, std::fabs(expected));
+            worst = std::fmax(worst, error);
+        }
+        EXPECT_LE(worst, s.tolerance) << s.name << " stays within rounding of the library";
+    }
+}
+
+TEST(EngineMath, QuarterCyclesAndOutOfRangeArguments) {
+    EXPECT_EQ(SinTwoPi(0.25), 1.0) << "a quarter cycle is exactly 1";
+    EXPECT_EQ(SinTwoPi(0.75), -1.0) << "three quarters are exactly -1";
+    EXPECT_EQ(SinTwoPi(1.5), std::sin(2.0 * kPi * 1.5)) << "phases beyond 1 use the library";
+    EXPECT_EQ(Sine(1e7), std::sin(1e7)) << "huge arguments use the library";
+    EXPECT_EQ(Exp(800.0), std::exp(800.0)) << "overflowing exponents use the library";
+    EXPECT_TRUE(std::isnan(Exp(std::nan("")))) << "NaN stays NaN";
+    EXPECT_EQ(IntegerPart(5.7), 5) << "selectors truncate";
+    EXPECT_EQ(IntegerPart(-0.5), 0) << "toward zero";
+    EXPECT_EQ(IntegerPart(std::nan("")), -1) << "NaN selects nothing";
+    EXPECT_EQ(IntegerPart(1e300), -1) << "out-of-range values select nothing";
+}
+} // namespace
