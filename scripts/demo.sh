@@ -42,7 +42,8 @@ render_factory_programs() {
     local listing index name
     listing=$("$renderer" --list-programs "$module")
     while IFS=$'\t' read -r index name; do
-        "$renderer" --program "$index" --phrase demo "$module" \
+        # Several voices of a bright program sum past full scale; -6 dB keeps the files clean.
+        "$renderer" --program "$index" --phrase demo --gain -6 "$module" \
             "out/demo/$(printf '%02d' "$index")-$(file_safe "$name").wav"
     done < <(sed -n "1,${factory_programs}p" <<<"$listing")
 }

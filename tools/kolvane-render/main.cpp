@@ -29,6 +29,7 @@ constexpr char kUsage[] =
     "  --block FRAMES      block size (default 256)\n"
     "  --tail SECONDS      release time rendered after the last event (default 1.5)\n"
     "  --format FORMAT     float (32-bit float, default) or pcm24 (24-bit PCM)\n"
+    "  --gain DB           level change applied to the written file (default 0)\n"
     "  --list-programs     print the plug-in's programs, one per line, and exit\n"
     "  --list-params       print the plug-in's parameters, one per line, and exit\n";
 
@@ -49,6 +50,7 @@ struct Options {
     int blockSize = 256;
     double tailSeconds = 1.5;
     WavFormat format = WavFormat::Float32;
+    double gainDb = 0.0;
     bool listPrograms = false;
     bool listParams = false;
 };
@@ -97,6 +99,11 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
+    {"--gain",
+     [](Options& o, const std::string& v) {
+         return ParseNumber(v, o.gainDb) && o.gainDb >= -60.0 && o.gainDb <= 24.0;
+     },
+     "a level change in dB from -60 to 24"},
     {"--midi",
      [](Options& o, const std::string& v) {
          o.midiPath = v;
@@ -249,10 +256,17 @@ bool RenderToFile(HostSession& session, const EventList& events, const Options& 
     int64_t frames =
         LastEventFrame(events) + std::llround(options.tailSeconds * options.sampleRate);
     float peak = 0.0f;
+    const float gain = static_cast<float>(std::pow(10.0, options.gainDb / 20.0));
+    std::vector<float> scaledLeft, scaledRight;
     auto sink = [&](const float* left, const float* right, int count) {
-        for (int i = 0; i < count; ++i)
-            peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-        return writer.Write(left, right, count);
+        scaledLeft.assign(left, left + count);
+        scaledRight.assign(right, right + count);
+        for (int i = 0; i < count; ++i) {
+            scaledLeft[i] *= gain;
+            scaledRight[i] *= gain;
+            peak = std::max({peak, std::fabs(scaledLeft[i]), std::fabs(scaledRight[i])});
+        }
+        return writer.Write(scaledLeft.data(), scaledRight.data(), count);
     };
     if (!session.Render(events, frames, sink)) {
         error = "cannot write " + options.outputPath + ": " + writer.WriteError();
