@@ -1,6 +1,7 @@
 // The fuzz targets' host: a trivial host callback, start-up, chords and the output checks.
 #include "FuzzHost.h"
 
+#include "../MidiEvents.h"
 #include "Kolvane.h"
 
 #include <cmath>
@@ -47,13 +48,7 @@ VstIntPtr FuzzHost::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
 }
 
 void FuzzHost::SendMidi(int32_t delta, uint8_t status, uint8_t data1, uint8_t data2) {
-    VstMidiEvent event = {};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = delta;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
+    VstMidiEvent event = MakeMidiEvent(delta, status, data1, data2);
     VstEvents events = {};
     events.numEvents = 1;
     events.events[0] = reinterpret_cast<VstEvent*>(&event);

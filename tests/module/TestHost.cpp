@@ -1,6 +1,8 @@
 // The recording test host.
 #include "TestHost.h"
 
+#include "../MidiEvents.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -75,17 +77,7 @@ void TestHost::Start(float sampleRate, int blockSize) {
 }
 
 void TestHost::SendMidi(int delta, int status, int data1, int data2) {
-    VstMidiEvent event = {};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = delta;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    VstEvents events = {};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    Dispatch(effProcessEvents, 0, 0, &events);
+    SendMidiEvent(effect, delta, status, data1, data2);
 }
 
 void TestHost::RenderDouble(int frames, std::vector<double>& left, std::vector<double>& right) {

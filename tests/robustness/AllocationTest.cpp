@@ -1,5 +1,6 @@
 // The audio thread's calls allocate nothing once playing, apart from the documented cases:
 // held-note growth, more than 1024 unhandled MIDI messages, a block larger than announced.
+#include "../MidiEvents.h"
 #include "../module/TestHost.h"
 #include "AllocationCounter.h"
 
@@ -20,14 +21,7 @@ VstIntPtr VSTCALLBACK QuietHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, 
 }
 
 VstMidiEvent Midi(int delta, int status, int data1, int data2) {
-    VstMidiEvent event = {};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = delta;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    return event;
+    return MakeMidiEvent(delta, status, data1, data2);
 }
 
 // A host's event list for one block, built before the audio thread's calls are counted.

@@ -2,6 +2,7 @@
 // programs with chunks and texts, editor gestures with painting) while further threads create,
 // play and destroy instances, beside it and inside the loaded module. Any data race ends the
 // run (TSAN_OPTIONS).
+#include "../MidiEvents.h"
 #include "../ModuleLoader.h"
 #include "IControl.h"
 #include "IGraphics.h"
@@ -84,17 +85,7 @@ public:
     }
 
     void SendMidi(int delta, int status, int data1, int data2) {
-        VstMidiEvent event = {};
-        event.type = kVstMidiType;
-        event.byteSize = sizeof(VstMidiEvent);
-        event.deltaFrames = delta;
-        event.midiData[0] = static_cast<char>(status);
-        event.midiData[1] = static_cast<char>(data1);
-        event.midiData[2] = static_cast<char>(data2);
-        VstEvents events = {};
-        events.numEvents = 1;
-        events.events[0] = reinterpret_cast<VstEvent*>(&event);
-        Dispatch(effProcessEvents, 0, 0, &events);
+        SendMidiEvent(effect, delta, status, data1, data2);
     }
 
     // One block through one of the three process callbacks; false when a sample is not finite.
