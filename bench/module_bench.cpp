@@ -29,10 +29,12 @@ void BM_EngineOnly(benchmark::State& state) {
     ApplyDefaults(engine);
     SetParam(engine, 35, 0);
     engine.SetSampleRate(44100.0);
-    for (int note : kNotes) engine.QueueMidi({0, 0x90, static_cast<uint8_t>(note), 100});
+    for (int note : kNotes)
+        engine.QueueMidi({0, 0x90, static_cast<uint8_t>(note), 100});
     std::vector<double> left(kFrames), right(kFrames);
     double* outputs[2] = {left.data(), right.data()};
-    for (int i = 0; i < kWarmUpBlocks; ++i) engine.RenderBlock(outputs, kFrames, 8000.0);
+    for (int i = 0; i < kWarmUpBlocks; ++i)
+        engine.RenderBlock(outputs, kFrames, 8000.0);
     for (auto _ : state) {
         engine.RenderBlock(outputs, kFrames, 8000.0);
         benchmark::DoNotOptimize(left.data());
@@ -43,7 +45,7 @@ BENCHMARK(BM_EngineOnly);
 
 void BM_ModuleProcessReplacing(benchmark::State& state) {
     ModuleLoader module(KOLVANE_MODULE_PATH);
-    using EntryPoint = AEffect* (VSTCALLBACK*)(audioMasterCallback);
+    using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
     auto entry = reinterpret_cast<EntryPoint>(module.Symbol("VSTPluginMain"));
     if (!entry) {
         state.SkipWithError("the module did not load");
@@ -65,7 +67,8 @@ void BM_ModuleProcessReplacing(benchmark::State& state) {
         VstEvent* events[kVoiceCount];
     } list = {kVoiceCount, 0, {}};
     for (int i = 0; i < kVoiceCount; ++i) {
-        events[i] = {kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {'\x90', 0, 100, 0}, 0, 0, 0, 0};
+        events[i] = {
+            kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {'\x90', 0, 100, 0}, 0, 0, 0, 0};
         events[i].midiData[1] = static_cast<char>(kNotes[i]);
         list.events[i] = reinterpret_cast<VstEvent*>(&events[i]);
     }

@@ -11,8 +11,8 @@ enum ParamKind : int32_t {
     kKindDouble = 4,
 };
 
-constexpr int kParamTextSize = 32;  // labels, display texts and formatted values
-constexpr int kParamNameSize = 64;  // names are kept whole; hosts are given at most 31 chars
+constexpr int kParamTextSize = 32; // labels, display texts and formatted values
+constexpr int kParamNameSize = 64; // names are kept whole; hosts are given at most 31 chars
 constexpr int kMaxDisplayTexts = 8;
 
 struct IDisplayText {

@@ -52,7 +52,7 @@ struct TimeInfo {
 };
 
 constexpr int kIdentityTextSize = 128;
-constexpr uint32_t kChunkMagic = 0x70666674;   // "tffp" as stored little-endian
+constexpr uint32_t kChunkMagic = 0x70666674; // "tffp" as stored little-endian
 constexpr int32_t kChunkVersion = 0x00010000;
 
 struct PluginIdentity {
@@ -79,7 +79,8 @@ public:
 
     // After the host sets sample rate or block size, or switches processing off. Takes the lock.
     virtual void ResetDsp();
-    // After parameter `index`'s plain value changed, on whichever thread changed it. Takes the lock.
+    // After parameter `index`'s plain value changed, on whichever thread changed it. Takes the
+    // lock.
     virtual void ParamChanged(int index);
     // Audio thread, lock held by the caller. The base copies inputs to outputs, zeroes the rest.
     virtual void RenderBlock(double** inputs, double** outputs, int frameCount);

@@ -21,7 +21,7 @@ const PluginIdentity kIdentity = {
     0x00010000,           // version 1.0.0
     "0-1 0-2",            // channel IO: no inputs, one or two outputs
     kParamCount,
-    128, // program slots
+    128,  // program slots
     true, // instrument
     true, // handles MIDI
 };

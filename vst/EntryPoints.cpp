@@ -58,8 +58,8 @@ void VSTCALLBACK IPluginVST::EntryProcessDoubleReplacing(AEffect* effect, double
     plugin->RenderBlock(in, plugin->outputPointers.data(), frames);
 }
 
-void VSTCALLBACK IPluginVST::EntryProcessReplacing(AEffect* effect, float** inputs,
-                                                   float** outputs, VstInt32 frames) {
+void VSTCALLBACK IPluginVST::EntryProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                                   VstInt32 frames) {
     IPluginVST* plugin = FromEffect(effect);
     if (plugin) plugin->RenderFloatBlock(inputs, outputs, frames, false);
 }
@@ -102,7 +102,8 @@ void IPluginVST::AttachFloatInputs(float** inputs, VstInt32 frames) {
     for (InputChannel& channel : inputChannels) {
         if (!channel.connected) continue;
         const float* source = inputs[next++];
-        for (VstInt32 i = 0; i < frames; ++i) channel.scratch[i] = source[i];
+        for (VstInt32 i = 0; i < frames; ++i)
+            channel.scratch[i] = source[i];
         *channel.pointerSlot = channel.scratch.data();
     }
 }

@@ -11,12 +11,14 @@ struct HostKey {
 
 // Searched in this order; the first key found anywhere in the lowered name wins.
 constexpr HostKey kHostTable[] = {
-    {"cubase", 3},      {"reaper", 1},     {"nuendo", 4},      {"cakewalk", 5},
-    {"samplitude", 8},  {"fruity", 7},     {"live", 9},        {"melodyne", 12},
-    {"vstmanlib", 13},  {"aulab", 14},     {"garageband", 22}, {"forte", 15},
-    {"chainer", 16},    {"audition", 17},  {"orion", 18},      {"sawstudio", 20},
-    {"logic", 21},      {"digital", 23},   {"audiomulch", 25}, {"presonus", 26},
-    {"vst3plugintesthost", 27}, {"protools", 2}, {"ardour", 28}, {"openmpt", 30},
+    {"cubase", 3},      {"reaper", 1},      {"nuendo", 4},
+    {"cakewalk", 5},    {"samplitude", 8},  {"fruity", 7},
+    {"live", 9},        {"melodyne", 12},   {"vstmanlib", 13},
+    {"aulab", 14},      {"garageband", 22}, {"forte", 15},
+    {"chainer", 16},    {"audition", 17},   {"orion", 18},
+    {"sawstudio", 20},  {"logic", 21},      {"digital", 23},
+    {"audiomulch", 25}, {"presonus", 26},   {"vst3plugintesthost", 27},
+    {"protools", 2},    {"ardour", 28},     {"openmpt", 30},
     {"renoise", 29},    {"standalone", 24},
 };
 
@@ -46,7 +48,8 @@ int IPluginVST::HostKind() {
     name[kNameBufferSize] = '\0';
     if (name[0] != '\0') {
         VstIntPtr v = CallHost(audioMasterGetVendorVersion);
-        hostVersion = static_cast<int32_t>((v / 10000) << 16 | ((v % 10000) / 100) << 8 | (v % 100));
+        hostVersion =
+            static_cast<int32_t>((v / 10000) << 16 | ((v % 10000) / 100) << 8 | (v % 100));
     }
     hostKind = IdentifyHostByName(name);
     return hostKind;

@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 } // namespace
 
 void CopyHostText(char* destination, const char* source, size_t capacity) {

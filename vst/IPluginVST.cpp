@@ -18,7 +18,9 @@ VstInt32 VendorVersion(int32_t version) {
     return (version >> 16) * 10000 + ((version >> 8) & 0xFF) * 100 + (version & 0xFF);
 }
 
-bool HasFlag(const VstTimeInfo* info, VstInt32 flag) { return (info->flags & flag) != 0; }
+bool HasFlag(const VstTimeInfo* info, VstInt32 flag) {
+    return (info->flags & flag) != 0;
+}
 } // namespace
 
 IPluginVST::IPluginVST(const PluginIdentity& identity, audioMasterCallback host)
@@ -65,15 +67,21 @@ VstIntPtr IPluginVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     return hostCallback(&effect, opcode, index, value, ptr, opt);
 }
 
-void IPluginVST::HostEditBegin(int index) { CallHost(audioMasterBeginEdit, index); }
+void IPluginVST::HostEditBegin(int index) {
+    CallHost(audioMasterBeginEdit, index);
+}
 
 void IPluginVST::HostAutomate(int index, double normalized) {
     CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalized));
 }
 
-void IPluginVST::HostEditEnd(int index) { CallHost(audioMasterEndEdit, index); }
+void IPluginVST::HostEditEnd(int index) {
+    CallHost(audioMasterEndEdit, index);
+}
 
-void IPluginVST::HostRefreshDisplay() { CallHost(audioMasterUpdateDisplay); }
+void IPluginVST::HostRefreshDisplay() {
+    CallHost(audioMasterUpdateDisplay);
+}
 
 bool IPluginVST::IsOfflineRendering() {
     return CallHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
@@ -96,8 +104,7 @@ void IPluginVST::HostTimeSignature(int* numerator, int* denominator) {
     if (!numerator || !denominator) return;
     *numerator = 0;
     *denominator = 0;
-    auto* info =
-        reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kVstTimeSigValid));
+    auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kVstTimeSigValid));
     if (info && HasFlag(info, kVstTimeSigValid) && info->timeSigNumerator >= 0 &&
         info->timeSigDenominator >= 0) {
         *numerator = info->timeSigNumerator;

@@ -42,8 +42,8 @@ public:
                                                VstIntPtr value, void* ptr, float opt);
     static void VSTCALLBACK EntryProcessAccumulating(AEffect* effect, float** inputs,
                                                      float** outputs, VstInt32 frames);
-    static void VSTCALLBACK EntryProcessReplacing(AEffect* effect, float** inputs,
-                                                  float** outputs, VstInt32 frames);
+    static void VSTCALLBACK EntryProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                                  VstInt32 frames);
     static void VSTCALLBACK EntryProcessDoubleReplacing(AEffect* effect, double** inputs,
                                                         double** outputs, VstInt32 frames);
     static void VSTCALLBACK EntrySetParameter(AEffect* effect, VstInt32 index, float value);

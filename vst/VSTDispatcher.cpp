@@ -24,9 +24,12 @@ struct Capability {
 };
 
 constexpr Capability kCapabilities[] = {
-    {"receiveVstTimeInfo", 1, false},       {"sendVstEvents", 1, true},
-    {"sendVstMidiEvent", 1, true},          {"receiveVstEvents", 1, true},
-    {"receiveVstMidiEvent", 1, true},       {"hasCockosExtensions", kVendorCanDo, false},
+    {"receiveVstTimeInfo", 1, false},
+    {"sendVstEvents", 1, true},
+    {"sendVstMidiEvent", 1, true},
+    {"receiveVstEvents", 1, true},
+    {"receiveVstMidiEvent", 1, true},
+    {"hasCockosExtensions", kVendorCanDo, false},
     {"hasCockosViewAsConfig", kVendorCanDo, false},
 };
 } // namespace
@@ -128,8 +131,7 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     }
 }
 
-VstIntPtr IPluginVST::DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                      void* ptr) {
+VstIntPtr IPluginVST::DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
     case effSetProgram:

@@ -34,5 +34,7 @@ KOLVANE_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) {
 // Older hosts look for `main`. C++ cannot declare a function of that name with this
 // signature, so the symbol gets its name from the assembler; on Windows the .def file does it.
 KOLVANE_EXPORT AEffect* VSTPluginMainLegacy(audioMasterCallback host) __asm__("main");
-AEffect* VSTPluginMainLegacy(audioMasterCallback host) { return VSTPluginMain(host); }
+AEffect* VSTPluginMainLegacy(audioMasterCallback host) {
+    return VSTPluginMain(host);
+}
 #endif

@@ -288,7 +288,9 @@ constexpr int kVstMaxShortLabelLen = 8;
 // A layout slip must fail the build, not crash a host.
 namespace vstabi {
 constexpr bool k64 = sizeof(void*) == 8;
-constexpr size_t Pick(size_t at32, size_t at64) { return k64 ? at64 : at32; }
+constexpr size_t Pick(size_t at32, size_t at64) {
+    return k64 ? at64 : at32;
+}
 } // namespace vstabi
 
 static_assert(sizeof(void*) == 4 || sizeof(void*) == 8, "only 32-bit and 64-bit builds");

@@ -119,12 +119,13 @@ protected:
         if (std::setlocale(LC_ALL, GetParam())) return;
 #if defined(_WIN32)
         // The Windows runtime names the same decimal-comma locale differently.
-        if (std::string(GetParam()) != "C" && std::setlocale(LC_ALL, "German_Germany.1252"))
-            return;
+        if (std::string(GetParam()) != "C" && std::setlocale(LC_ALL, "German_Germany.1252")) return;
 #endif
         GTEST_SKIP() << "locale " << GetParam() << " is not installed (run locale-gen)";
     }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+    }
 
     TestPlugin plugin{"0-1 0-2", false};
 };

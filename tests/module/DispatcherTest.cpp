@@ -35,7 +35,8 @@ TEST_F(Dispatcher, ProgramListOfAFreshInstance) {
     EXPECT_EQ(ProgramName(1), "Quarvell | Quarva Bass");
     EXPECT_EQ(ProgramName(14), "Nimbrel-K | Prez");
     EXPECT_EQ(ProgramName(23), "Nimbrel-K | Plng");
-    for (int i = 24; i < 128; ++i) EXPECT_EQ(ProgramName(i), "Empty") << "program " << i;
+    for (int i = 24; i < 128; ++i)
+        EXPECT_EQ(ProgramName(i), "Empty") << "program " << i;
     GuardedText text(24);
     EXPECT_EQ(host.Dispatch(effGetProgramNameIndexed, 128, 0, text.Data()), 0)
         << "out of range gives an empty name and 0";
@@ -120,8 +121,7 @@ TEST_F(Dispatcher, ProgramChunkRoundTrip) {
                                      static_cast<unsigned char*>(data) + size);
 
     host.effect->setParameter(host.effect, 13, 0.25f);
-    EXPECT_EQ(host.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(saved.size()), saved.data()),
-              1);
+    EXPECT_EQ(host.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(saved.size()), saved.data()), 1);
     EXPECT_EQ(ParamText(effGetParamDisplay, 13), "8000.00") << "the saved cutoff is back";
     EXPECT_EQ(host.Dispatch(effGetChunk, 1, 0, nullptr), 0) << "no place for the pointer";
     EXPECT_EQ(host.Dispatch(effSetChunk, 1, 10, nullptr), 0) << "no data";
@@ -172,9 +172,9 @@ TEST_F(Dispatcher, PinProperties) {
 TEST_F(Dispatcher, SpeakerArrangements) {
     VstSpeakerArrangement* input = nullptr;
     VstSpeakerArrangement* output = nullptr;
-    EXPECT_EQ(host.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input),
-                            &output),
-              1);
+    EXPECT_EQ(
+        host.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output),
+        1);
     ASSERT_NE(input, nullptr);
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(input->type, kSpeakerArrEmpty);

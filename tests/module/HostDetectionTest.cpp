@@ -51,8 +51,8 @@ TEST(HostDetection, HostsWithLongProgramNamesGetThem) {
         const char* product;
         size_t bytes;
     } cases[] = {
-        {"REAPER", 256},           {"reaper64", 256},       {"Cubase and Live", 24},
-        {"Deliverance Live", 24},  {"Unknown Host", 24},    {"", 24},
+        {"REAPER", 256},          {"reaper64", 256},    {"Cubase and Live", 24},
+        {"Deliverance Live", 24}, {"Unknown Host", 24}, {"", 24},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgramNameBytesFor(c.product, 10000), c.bytes) << "host '" << c.product << "'";

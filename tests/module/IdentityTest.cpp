@@ -13,7 +13,7 @@ VstInt32 FourCharCode(const char* code) {
 
 TEST(Identity, BothExportsCreateInstances) {
     ASSERT_TRUE(SharedModule().Loaded()) << SharedModule().Error();
-    using EntryPoint = AEffect* (VSTCALLBACK*)(audioMasterCallback);
+    using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
     for (const char* name : {"VSTPluginMain", "main"}) {
         auto entry = reinterpret_cast<EntryPoint>(SharedModule().Symbol(name));
         ASSERT_NE(entry, nullptr) << "the module exports " << name;
@@ -50,16 +50,26 @@ TEST(Identity, ConstantAnswers) {
         VstInt32 opcode;
         VstIntPtr expected;
     } cases[] = {
-        {effGetPlugCategory, kPlugCategSynth}, {effGetVstVersion, 2400},
-        {effGetVendorVersion, 10000},          {effIdentify, 0x4E764566},
-        {effGetTailSize, 0},                   {effCanBeAutomated, 1},
-        {effProcessVarIo, 0},                  {effEditIdle, 0},
-        {effIdle, 0},                          {effSetBypass, 0},
-        {effGetParameterProperties, 0},        {effBeginSetProgram, 0},
-        {effEndSetProgram, 0},                 {effStartProcess, 0},
-        {effStopProcess, 0},                   {effSetProcessPrecision, 0},
-        {effGetNumMidiInputChannels, 0},       {80, 0},
-        {200, 0},                              {-1, 0},
+        {effGetPlugCategory, kPlugCategSynth},
+        {effGetVstVersion, 2400},
+        {effGetVendorVersion, 10000},
+        {effIdentify, 0x4E764566},
+        {effGetTailSize, 0},
+        {effCanBeAutomated, 1},
+        {effProcessVarIo, 0},
+        {effEditIdle, 0},
+        {effIdle, 0},
+        {effSetBypass, 0},
+        {effGetParameterProperties, 0},
+        {effBeginSetProgram, 0},
+        {effEndSetProgram, 0},
+        {effStartProcess, 0},
+        {effStopProcess, 0},
+        {effSetProcessPrecision, 0},
+        {effGetNumMidiInputChannels, 0},
+        {80, 0},
+        {200, 0},
+        {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host.Dispatch(c.opcode), c.expected) << "opcode " << c.opcode;
@@ -127,7 +137,8 @@ TEST(Identity, VendorSpecificQueries) {
         << "an invalid parameter still answers 0xBEEF";
     EXPECT_EQ(untouched.Text(), "") << "and writes nothing";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamDisplay, 13, nullptr, 0.5f), 0);
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 0), 0xBEEF) << "enum: integer steps";
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 0), 0xBEEF)
+        << "enum: integer steps";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 13), 0) << "cutoff is continuous";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 38), 0) << "invalid index";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, 3, 0), 0) << "other index";

@@ -102,8 +102,8 @@ TEST_F(Process, EventListWithSysExAndNullEntries) {
         VstInt32 numEvents;
         VstIntPtr reserved;
         VstEvent* events[3];
-    } list = {3, 0, {reinterpret_cast<VstEvent*>(&sysex), nullptr,
-                     reinterpret_cast<VstEvent*>(&note)}};
+    } list = {
+        3, 0, {reinterpret_cast<VstEvent*>(&sysex), nullptr, reinterpret_cast<VstEvent*>(&note)}};
     EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, &list), 1);
     EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, nullptr), 0) << "null list";
     host.RenderDouble(kFrames, left, right);
@@ -120,7 +120,8 @@ TEST_F(Process, EveryProcessCallAsksForMidiOnce) {
     host.RenderDouble(kFrames, left, right);
     auto calls = host.Calls();
     ASSERT_EQ(calls.size(), 3u) << "one call per process call and nothing else";
-    for (const HostCall& call : calls) EXPECT_EQ(call.opcode, audioMasterWantMidi);
+    for (const HostCall& call : calls)
+        EXPECT_EQ(call.opcode, audioMasterWantMidi);
 }
 
 TEST_F(Process, SetParameterIsNeverEchoed) {

@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
-#include <cstring>
 
 #ifndef KOLVANE_MODULE_PATH
 #define KOLVANE_MODULE_PATH "Kolvane.so"
@@ -15,7 +15,7 @@
 
 namespace {
 constexpr char kCanary = '\x5A';
-using EntryPoint = AEffect* (VSTCALLBACK*)(audioMasterCallback);
+using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
 } // namespace
 
 std::string ModulePath() {
@@ -48,7 +48,9 @@ FreshModule::~FreshModule() {
 
 TestHost::TestHost(ModuleLoader& moduleToUse) : module(moduleToUse) {}
 
-TestHost::~TestHost() { Close(); }
+TestHost::~TestHost() {
+    Close();
+}
 
 AEffect* TestHost::Create() {
     auto entry = reinterpret_cast<EntryPoint>(module.Symbol("VSTPluginMain"));
