@@ -20,7 +20,8 @@ TEST(EngineMath, SeriesFunctionsAgreeWithTheLibraryToRounding) {
     const Sweep sweeps[] = {
         {"SinTwoPi", SinTwoPi, [](double t) { return std::sin(2.0 * kPi * t); }, 0.0, 1.0, 1e-15},
         {"Sine near 0", Sine, [](double x) { return std::sin(x); }, -4.0, 4.0, 4e-16},
-        {"Sine far out", Sine, [](double x) { return std::sin(x); }, -5e5, 5e5, 4e-16},
+        // Far out the Windows runtime's own sine is a few ulp off the true value.
+        {"Sine far out", Sine, [](double x) { return std::sin(x); }, -5e5, 5e5, 1e-15},
         {"Exp", Exp, [](double x) { return std::exp(x); }, -40.0, 40.0, 6e-16},
         // Rounding x ln 1.0595 costs up to |x ln 1.0595| ulp: 12 at 200 semitones.
         {"exp pitch ratio", [](double x) { return Exp(x * kLnPitchBase); }, PitchRatio, -200.0,
