@@ -67,10 +67,6 @@ int IGraphics::AddControl(IControl* control) {
     return ControlCount() - 1;
 }
 
-IControl* IGraphics::Control(int index) const {
-    return index >= 0 && index < ControlCount() ? controls[index] : nullptr;
-}
-
 bool IGraphics::BlitFrame(const IFilmstrip& strip, const IPixelRect& dest, int srcX, int srcY,
                           const IBlend* blend) {
     IPixelRect r = dest.Intersect(paintRegion);

@@ -62,7 +62,9 @@ public:
     SysBitmap* Surface() const { return surface; }
     IPluginBase* Plugin() const { return plugin; }
     int ControlCount() const { return static_cast<int>(controls.size()); }
-    IControl* Control(int index) const; // null outside the list
+    IControl* Control(int index) const { // null outside the list
+        return index >= 0 && index < ControlCount() ? controls[index] : nullptr;
+    }
 
 protected:
     std::vector<IControl*> controls;

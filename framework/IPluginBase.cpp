@@ -159,14 +159,6 @@ void IPluginBase::SetMaxBlockFrames(int frames) {
     maxBlockFrames = frames;
 }
 
-IParameter* IPluginBase::Param(int index) {
-    return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
-}
-
-const IParameter* IPluginBase::Param(int index) const {
-    return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
-}
-
 void IPluginBase::NotifyAllParamsChanged() {
     for (int i = 0; i < ParamCount(); ++i)
         ParamChanged(i);

@@ -123,8 +123,13 @@ public:
 
     // --- Parameters ---
     int ParamCount() const { return static_cast<int>(params.size()); }
-    IParameter* Param(int index); // null outside 0..count-1
-    const IParameter* Param(int index) const;
+    // Null outside 0..count-1. Inline: the engine and the dimming read parameters often.
+    IParameter* Param(int index) {
+        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+    }
+    const IParameter* Param(int index) const {
+        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+    }
     void NotifyAllParamsChanged(); // ParamChanged for every index in order
 
     // --- Programs ---
