@@ -147,7 +147,11 @@ inline double Sine(double x) {
 // only the final quarter-cycle is scaled by 2 pi; the result is within rounding of
 // std::sin(2 pi t) at a fraction of its cost. Phases outside 0..1 take the library sine.
 inline double SinTwoPi(double t) {
-    if (!(t >= 0.0 && t <= 1.0)) return std::sin(2.0 * kPi * t);
+    // 0 <= t <= 1 in one unsigned comparison of the bit patterns: negative numbers and NaN have
+    // larger ones than 1 (-0, sent to the library sine, gives -0 either way).
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    if (bits > 0x3ff0000000000000u) return std::sin(2.0 * kPi * t);
     const double q = t * 4.0;
     const NearestInteger quadrant = RoundToNearest(q);
     const double r = (q - quadrant.value) * (kPi / 2.0);
