@@ -21,14 +21,15 @@ void PlayEightNotes(SynthEngine& engine) {
     }
 }
 
-void RenderVoices(benchmark::State& state, SynthEngine& engine) {
+// `cutoff` is the cutoff the engine smooths toward, the value of parameter 13.
+void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0) {
     std::vector<double> left(kFrames);
     std::vector<double> right(kFrames);
     double* outputs[2] = {left.data(), right.data()};
     for (int i = 0; i < 200; ++i)
-        engine.RenderBlock(outputs, kFrames, 8000.0); // past attacks
+        engine.RenderBlock(outputs, kFrames, cutoff); // past attacks
     for (auto _ : state) {
-        engine.RenderBlock(outputs, kFrames, 8000.0);
+        engine.RenderBlock(outputs, kFrames, cutoff);
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
@@ -54,6 +55,17 @@ void BM_Heavy(benchmark::State& state) {
     RenderVoices(state, engine);
 }
 BENCHMARK(BM_Heavy);
+
+// The costliest factory programs, each with the parameters a program load gives.
+void BM_Program(benchmark::State& state, const double* values) {
+    SynthEngine engine;
+    ApplyProgram(engine, values);
+    PlayEightNotes(engine);
+    RenderVoices(state, engine, values[13]);
+}
+BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram);
+BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram);
+BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram);
 
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {

@@ -69,23 +69,30 @@ inline constexpr double kCosSeries[] = {
     1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000,
 };
 
+// e^r from its Taylor series to r^13, for |r| <= 0.35 (truncation below 1e-17).
+inline double ExpSeries(double r) {
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double* c = kExpSeries + 8;
+    const double high = (c[0] + c[1] * r) + (c[2] + c[3] * r) * r2 + (c[4] + c[5] * r) * r4;
+    return Estrin8(kExpSeries, r) + high * (r4 * r4);
+}
+
 // e^x within rounding of std::exp: x = k ln 2 + r with ln 2 in two parts (k times the first is
-// exact), e^r from its Taylor series to r^13 (|r| <= 0.35, truncation below 1e-17), scaled by 2^k.
+// exact), e^r from its series, scaled by 2^k. Below 0.34 in size k is 0, r is x and the scale
+// is 1, so the series alone gives the same result; FM keeps most arguments there.
 inline double Exp(double x) {
     constexpr double kLn2High = 0x1.62e42ffp-1;
     constexpr double kLn2Low = -0x1.718432a1b0e26p-35;
     constexpr double kInvLn2 = 1.4426950408889634;
+    if (std::fabs(x) < 0.34) return ExpSeries(x);
     if (!(std::fabs(x) < 700.0)) return std::exp(x);
     const NearestInteger k = RoundToNearest(x * kInvLn2);
     const double r = (x - k.value * kLn2High) - k.value * kLn2Low;
     const uint64_t bits = static_cast<uint64_t>(k.integer + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
-    const double r2 = r * r;
-    const double r4 = r2 * r2;
-    const double* c = kExpSeries + 8;
-    const double high = (c[0] + c[1] * r) + (c[2] + c[3] * r) * r2 + (c[4] + c[5] * r) * r4;
-    return (Estrin8(kExpSeries, r) + high * (r4 * r4)) * scale;
+    return ExpSeries(r) * scale;
 }
 
 // Integer part (truncation toward zero) of a stored selector value. Values an int32 cannot hold,
@@ -140,7 +147,11 @@ inline double Sine(double x) {
 // only the final quarter-cycle is scaled by 2 pi; the result is within rounding of
 // std::sin(2 pi t) at a fraction of its cost. Phases outside 0..1 take the library sine.
 inline double SinTwoPi(double t) {
-    if (!(t >= 0.0 && t <= 1.0)) return std::sin(2.0 * kPi * t);
+    // 0 <= t <= 1 in one unsigned comparison of the bit patterns: negative numbers and NaN have
+    // larger ones than 1 (-0, sent to the library sine, gives -0 either way).
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    if (bits > 0x3ff0000000000000u) return std::sin(2.0 * kPi * t);
     const double q = t * 4.0;
     const NearestInteger quadrant = RoundToNearest(q);
     const double r = (q - quadrant.value) * (kPi / 2.0);

@@ -95,6 +95,16 @@ void SynthEngine::PushParamToVoices(int index) {
     }
 }
 
+namespace {
+// A split partner's level stays put for a whole block when it sits at its target (full while
+// the split is on, 0 while off) and a note start would set it to that same value: a noise
+// partner is faded out after a note start sets it full, so it is never at rest with the split on.
+bool SplitLevelAtRest(double mix, bool split, const Oscillator& partner) {
+    if (split && partner.waveform == kWaveNoise) return false;
+    return mix == (split ? 1.0 : 0.0);
+}
+} // namespace
+
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
     // What the voices read of the parameters cannot change during a block.
@@ -106,10 +116,12 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
     in.split1 = p[3] != 0.0;
     in.split2 = p[7] != 0.0;
     in.filterEnabled = p[12] != 0.0;
-    in.splitsAtRest = !in.split1 && !in.split2;
+    in.splitsAtRest = true;
     in.filterAtRest = !in.filterEnabled;
     for (const Voice& voice : voices) {
-        in.splitsAtRest = in.splitsAtRest && voice.osc1SplitMix == 0.0 && voice.osc2SplitMix == 0.0;
+        in.splitsAtRest = in.splitsAtRest &&
+                          SplitLevelAtRest(voice.osc1SplitMix, in.split1, voice.osc1Partner) &&
+                          SplitLevelAtRest(voice.osc2SplitMix, in.split2, voice.osc2Partner);
         in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
     }
     for (int start = 0; start < frameCount; start += kBatch) {

@@ -21,9 +21,10 @@ struct VoiceInputs {
     bool split1;        // "Oscillator 1 split" is not 0
     bool split2;        // "Oscillator 2 split" is not 0
     bool filterEnabled; // "Filter enabled" is on
-    // For the whole block: both splits at 0 and every partner silent, so no split level
-    // moves; the filter off and faded out in every voice, so it stays bypassed. A note start
-    // keeps both true (it sets the levels from the splits and the switch).
+    // For the whole block: every split level at its target (full for a split that is on, 0
+    // for one that is off), so none moves; the filter off and faded out in every voice, so it
+    // stays bypassed. A note start keeps both true (it sets the levels from the splits and the
+    // switch), except for a noise partner, which is therefore never counted at rest.
     bool splitsAtRest;
     bool filterAtRest;
 };

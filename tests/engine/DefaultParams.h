@@ -50,3 +50,31 @@ template <class Engine> void ApplyHeavy(Engine& engine) {
     for (const Setting& s : kHeavy)
         SetParam(engine, s.index, s.value);
 }
+
+// Three of the costliest factory programs, value by value in parameter order: "Echo Chrome"
+// (program 8), "Horn" (17) and "Plng" (23), a filtered FM triangle with split and key tracking.
+inline constexpr double kEchoChromeProgram[kParamTableSize] = {
+    1,        0,   -0.09375, -0.002539, 0,   0, 0,          -0.005273, 0.486111, 1,
+    4,        0,   1,        3400,      0.9, 0, 983.502289, 998,       1,        998.937107,
+    0.458333, 998, 998,      0.5,       998, 0, 0.00625,    0.443384,  0.1,      0,
+    0,        0,   0,        2.0625,    0,   0, 1,          0.289063,
+};
+inline constexpr double kHornProgram[kParamTableSize] = {
+    2,          0,   0.09375, -0.001563,  3,        -12,         0,        0.003125,
+    0.597222,   1,   0,       1,          1,        1235.703125, 0.386719, 1,
+    979.163809, 998, 1,       995.036636, 0.583333, 0.5,         961.5628, 0,
+    0.5,        0,   0,       0.215719,   0.1,      0,           3000,     11.0625,
+    0,          0,   2000,    0,          1,        0.228516,
+};
+inline constexpr double kPlngProgram[kParamTableSize] = {
+    1, 12,       0,        0.000781,    0,     12, 0,   0,          0.763889, 1,
+    0, 0.164063, 1,        3791.796875, 0,     -1, 0.5, 997.447572, 0,        0.5,
+    0, 0.5,      961.5628, 0,           1000,  0,  0,   4,          0.1,      0,
+    0, 5.0625,   3937.5,   0,           -2125, 0,  1,   0.183594,
+};
+
+// Every parameter from a program row, as a program load passes them.
+template <class Engine> void ApplyProgram(Engine& engine, const double* values) {
+    for (int i = 0; i < kParamTableSize; ++i)
+        SetParam(engine, i, values[i]);
+}

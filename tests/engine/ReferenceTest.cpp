@@ -31,6 +31,15 @@ const Event kScore[] = {
     {7.20, 0x90, 65, 80},  {8.50, 0x90, 69, 30},  {9.00, 0x80, 65, 0},    {9.20, 0x80, 69, 0},
 };
 
+// A chord held for five seconds, released, then a second chord that overlaps its tails.
+const Event kChordScore[] = {
+    {0.00, 0x90, 36, 100}, {0.00, 0x90, 43, 100}, {0.00, 0x90, 48, 100}, {0.00, 0x90, 52, 100},
+    {0.00, 0x90, 55, 100}, {0.00, 0x90, 59, 100}, {0.00, 0x90, 64, 100}, {0.00, 0x90, 71, 100},
+    {5.00, 0x80, 36, 0},   {5.00, 0x80, 43, 0},   {5.00, 0x80, 48, 0},   {5.00, 0x80, 52, 0},
+    {5.00, 0x80, 55, 0},   {5.00, 0x80, 59, 0},   {5.00, 0x80, 64, 0},   {5.00, 0x80, 71, 0},
+    {6.00, 0x90, 40, 80},  {6.00, 0x90, 47, 90},  {6.00, 0x90, 62, 127}, {8.00, 0x80, 47, 0},
+};
+
 struct ParamMove {
     double second;
     int index;
@@ -39,6 +48,8 @@ struct ParamMove {
 
 template <class Engine> struct Player {
     Engine& engine;
+    const Event* score;
+    size_t scoreSize;
     double cutoff = 8000.0;
 
     void Block(long first, int frames, const ParamMove* moves, size_t moveCount) {
@@ -49,7 +60,8 @@ template <class Engine> struct Player {
                 if (moves[i].index == 13) cutoff = moves[i].value;
             }
         }
-        for (const Event& e : kScore) {
+        for (size_t i = 0; i < scoreSize; ++i) {
+            const Event& e = score[i];
             const long at = static_cast<long>(e.second * kRate);
             if (at >= first && at < first + frames)
                 SendMidi(engine, e.status, e.data1, e.data2, static_cast<int32_t>(at - first));
@@ -57,10 +69,19 @@ template <class Engine> struct Player {
     }
 };
 
+// What is played: the notes, and the cutoff the host's parameter 13 starts at.
+struct Score {
+    const Event* events;
+    size_t size;
+    double cutoff;
+};
+
+const Score kMixedScore{kScore, std::size(kScore), 8000.0};
+
 // Renders ten seconds in blocks of `frames` and returns the largest difference of any sample.
 double MaxDifference(int frames, const std::function<void(SynthEngine&)>& setUp,
                      const std::function<void(ReferenceEngine&)>& setUpReference,
-                     const ParamMove* moves, size_t moveCount) {
+                     const ParamMove* moves, size_t moveCount, const Score& score = kMixedScore) {
     SynthEngine engine;
     setUp(engine);
     engine.SetSampleRate(kRate);
@@ -69,8 +90,8 @@ double MaxDifference(int frames, const std::function<void(SynthEngine&)>& setUp,
     setUpReference(reference);
     reference.SetSampleRate(kRate);
 
-    Player<SynthEngine> player{engine};
-    Player<ReferenceEngine> referencePlayer{reference};
+    Player<SynthEngine> player{engine, score.events, score.size, score.cutoff};
+    Player<ReferenceEngine> referencePlayer{reference, score.events, score.size, score.cutoff};
     double worst = 0.0;
     for (long first = 0; first < static_cast<long>(10 * kRate); first += frames) {
         player.Block(first, frames, moves, moveCount);
@@ -120,5 +141,21 @@ TEST(ReferenceRender, WaveformsAndModesMatchTheFormulas) {
         kWaveMoves, std::size(kWaveMoves));
     std::printf("waveforms and modes: largest difference %.3g\n", worst);
     EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
+}
+// The costliest factory programs, each through a held chord, its release and a second chord.
+TEST(ReferenceRender, HeavyFactoryProgramsMatchTheFormulas) {
+    const struct {
+        const char* name;
+        const double* values;
+    } kPrograms[] = {
+        {"Echo Chrome", kEchoChromeProgram}, {"Horn", kHornProgram}, {"Plng", kPlngProgram}};
+    for (const auto& program : kPrograms) {
+        const Score chord{kChordScore, std::size(kChordScore), program.values[13]};
+        const double worst = MaxDifference(
+            256, [&](SynthEngine& e) { ApplyProgram(e, program.values); },
+            [&](ReferenceEngine& e) { ApplyProgram(e, program.values); }, nullptr, 0, chord);
+        std::printf("%s: largest difference %.3g\n", program.name, worst);
+        EXPECT_LE(worst, 1e-9) << program.name << ": every sample agrees with the plain formulas";
+    }
 }
 } // namespace
