@@ -48,8 +48,12 @@ int IPluginVST::HostKind() {
     name[kNameBufferSize] = '\0';
     if (name[0] != '\0') {
         VstIntPtr v = CallHost(audioMasterGetVendorVersion);
-        hostVersion =
-            static_cast<int32_t>((v / 10000) << 16 | ((v % 10000) / 100) << 8 | (v % 100));
+        // Unsigned arithmetic: an odd answer (negative, or beyond 32 bits) must not make the
+        // shifts undefined.
+        const auto major = static_cast<uint32_t>(v / 10000);
+        const auto minor = static_cast<uint32_t>((v % 10000) / 100);
+        const auto bugfix = static_cast<uint32_t>(v % 100);
+        hostVersion = static_cast<int32_t>(major << 16 | minor << 8 | bugfix);
     }
     hostKind = IdentifyHostByName(name);
     return hostKind;
