@@ -32,34 +32,15 @@ void PaintWholeEditor(benchmark::State& state) {
 }
 BENCHMARK(PaintWholeEditor)->Unit(benchmark::kMicrosecond);
 
-// One pointer movement on a knob and the repaint of that knob's rectangle alone.
-void DraggedKnobRectangle(benchmark::State& state) {
+// Presses the knob, moves the pointer up and down by one pixel per iteration and hands each
+// movement to `repaint`; the last region painted is returned.
+template <typename Repaint>
+IPixelRect DragKnob(benchmark::State& state, Repaint repaint) {
     OpenedPlugin opened;
     IGraphics& editor = opened.Editor();
     const IPixelRect knob = editor.Control(kDraggedKnob)->Bounds();
-    int x = (knob.left + knob.right) / 2;
-    int y = (knob.top + knob.bottom) / 2;
-    IMouseFlags flags;
-    flags.left = true;
-    editor.HandleMouseDown(x, y, flags);
-    int step = 1;
-    for (auto _ : state) {
-        step = -step;
-        editor.HandleMouseDrag(x, y + step, flags);
-        editor.PaintRegion(knob);
-    }
-    editor.HandleMouseUp(x, y, flags);
-}
-BENCHMARK(DraggedKnobRectangle)->Unit(benchmark::kMicrosecond);
-
-// The same movement with a whole timer tick: every parameter change re-runs the dimming, which
-// marks all dimmable controls dirty, so the tick repaints their bounding box.
-void DraggedKnobTick(benchmark::State& state) {
-    OpenedPlugin opened;
-    IGraphics& editor = opened.Editor();
-    const IPixelRect knob = editor.Control(kDraggedKnob)->Bounds();
-    int x = (knob.left + knob.right) / 2;
-    int y = (knob.top + knob.bottom) / 2;
+    const int x = (knob.left + knob.right) / 2;
+    const int y = (knob.top + knob.bottom) / 2;
     IMouseFlags flags;
     flags.left = true;
     editor.HandleMouseDown(x, y, flags);
@@ -68,9 +49,29 @@ void DraggedKnobTick(benchmark::State& state) {
     for (auto _ : state) {
         step = -step;
         editor.HandleMouseDrag(x, y + step, flags);
-        if (editor.CollectDirtyRegion(&region)) editor.PaintRegion(region);
+        region = repaint(editor, knob);
     }
     editor.HandleMouseUp(x, y, flags);
+    return region;
+}
+
+// One pointer movement on a knob and the repaint of that knob's rectangle alone.
+void DraggedKnobRectangle(benchmark::State& state) {
+    DragKnob(state, [](IGraphics& editor, const IPixelRect& knob) {
+        editor.PaintRegion(knob);
+        return knob;
+    });
+}
+BENCHMARK(DraggedKnobRectangle)->Unit(benchmark::kMicrosecond);
+
+// The same movement with a whole timer tick: every parameter change re-runs the dimming, which
+// marks all dimmable controls dirty, so the tick repaints their bounding box.
+void DraggedKnobTick(benchmark::State& state) {
+    IPixelRect region = DragKnob(state, [](IGraphics& editor, const IPixelRect&) {
+        IPixelRect dirty;
+        if (editor.CollectDirtyRegion(&dirty)) editor.PaintRegion(dirty);
+        return dirty;
+    });
     state.counters["region_pixels"] = region.Width() * region.Height();
 }
 BENCHMARK(DraggedKnobTick)->Unit(benchmark::kMicrosecond);

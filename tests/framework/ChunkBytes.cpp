@@ -94,3 +94,12 @@ int LoadChunk(IPluginBase& plugin, bool isProgram, const Bytes& bytes) {
     return plugin.SetStateChunk(isProgram, &buffer, bytes.data(),
                                 static_cast<int32_t>(bytes.size()));
 }
+
+std::vector<double> SlotValues(const IPluginBase& plugin, int slot) {
+    const IStateChunk& state = plugin.Preset(slot)->state;
+    std::vector<double> values;
+    double v = 0.0;
+    for (int32_t pos = 0; (pos = state.ReadDouble(&v, pos)) > 0;)
+        values.push_back(v);
+    return values;
+}

@@ -28,3 +28,5 @@ std::vector<BankRecord> ParseBank(const Bytes& bytes, int paramCount);
 Bytes SavedChunk(IPluginBase& plugin, bool isProgram);
 // Hands bytes to the plug-in as a host would; returns SetStateChunk's result.
 int LoadChunk(IPluginBase& plugin, bool isProgram, const Bytes& bytes);
+// The values a program slot holds, read from its state.
+std::vector<double> SlotValues(const IPluginBase& plugin, int slot);

@@ -17,15 +17,6 @@ std::vector<double> Defaults(const IPluginBase& plugin) {
     return values;
 }
 
-std::vector<double> SlotValues(const IPluginBase& plugin, int slot) {
-    const IStateChunk& state = plugin.Preset(slot)->state;
-    std::vector<double> values;
-    double v = 0.0;
-    for (int32_t pos = 0; (pos = state.ReadDouble(&v, pos)) > 0;)
-        values.push_back(v);
-    return values;
-}
-
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

@@ -47,15 +47,6 @@ std::string Display(const IPluginBase& plugin, int param) {
     return text;
 }
 
-std::vector<double> SlotValues(const IPluginBase& plugin, int slot) {
-    const IStateChunk& state = plugin.Preset(slot)->state;
-    std::vector<double> values;
-    double v = 0.0;
-    for (int32_t pos = 0; (pos = state.ReadDouble(&v, pos)) > 0;)
-        values.push_back(v);
-    return values;
-}
-
 // A bank of the plug-in's current programs in which the given slots are free.
 Bytes BankWithFreeSlots(IPluginBase& plugin, const std::vector<int>& freeSlots) {
     std::vector<BankRecord> records = ParseBank(SavedChunk(plugin, false), plugin.ParamCount());
