@@ -44,9 +44,12 @@ TEST(EngineMath, SeriesFunctionsAgreeWithTheLibraryToRounding) {
 TEST(EngineMath, QuarterCyclesAndOutOfRangeArguments) {
     EXPECT_EQ(SinTwoPi(0.25), 1.0) << "a quarter cycle is exactly 1";
     EXPECT_EQ(SinTwoPi(0.75), -1.0) << "three quarters are exactly -1";
-    EXPECT_EQ(SinTwoPi(1.5), std::sin(2.0 * kPi * 1.5)) << "phases beyond 1 use the library";
-    EXPECT_EQ(Sine(1e7), std::sin(1e7)) << "huge arguments use the library";
-    EXPECT_EQ(Exp(800.0), std::exp(800.0)) << "overflowing exponents use the library";
+    // Arguments the compiler cannot see: it would fold one side with its own exact sine, while
+    // the other calls the runtime's, and the Windows runtime's differs in the last bits.
+    volatile double phase = 1.5, huge = 1e7, overflowing = 800.0;
+    EXPECT_EQ(SinTwoPi(phase), std::sin(2.0 * kPi * phase)) << "phases beyond 1 use the library";
+    EXPECT_EQ(Sine(huge), std::sin(huge)) << "huge arguments use the library";
+    EXPECT_EQ(Exp(overflowing), std::exp(overflowing)) << "overflowing exponents use the library";
     EXPECT_TRUE(std::isnan(Exp(std::nan("")))) << "NaN stays NaN";
     EXPECT_EQ(IntegerPart(5.7), 5) << "selectors truncate";
     EXPECT_EQ(IntegerPart(-0.5), 0) << "toward zero";
