@@ -30,18 +30,19 @@ struct Filter {
     // One sample of input x; `params` is the engine's value cache.
     double Process(double x, const FilterInputs& in, const double* params, double dt) {
         FilterCoefficients c;
-        if (!Prepare(in, params, dt, c)) return x;
+        if (!Prepare(in, params, params[13], dt, c)) return x;
         return Run(x, c);
     }
 
     // The part of a sample that does not depend on the input: the on/off mix moves toward
     // "Filter enabled", and unless that bypasses the filter (false) the cutoff becomes the
-    // coefficients. A voice computes this early so it overlaps its oscillators.
-    bool Prepare(const FilterInputs& in, const double* params, double dt, FilterCoefficients& c) {
+    // coefficients. cutoffBase is the smoothed "Filter cutoff", which the voice gets per sample.
+    bool Prepare(const FilterInputs& in, const double* params, double cutoffBase, double dt,
+                 FilterCoefficients& c) {
         const double target = params[12] != 0.0 ? 1.0 : 0.0;
         if (mix != target) mix += (target - mix) * kSmoothingRate * dt;
         if (mix <= 0.01) return false;
-        const double cutoff = params[13] * (1.0 + in.drift) + params[30] * in.volumeOutput +
+        const double cutoff = cutoffBase * (1.0 + in.drift) + params[30] * in.volumeOutput +
                               params[32] * in.modulationOutput + params[34] * in.vibratoOutput +
                               params[15] * in.noteFrequency;
         c.g = Coefficient(kPi * cutoff * dt);

@@ -10,7 +10,8 @@ SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      driftWords{}, driftValues{}, vibratoValues{} {}
+      driftWords{}, driftValues{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{},
+      weight2Values{}, osc2HeardValues{}, cutoffValues{}, voiceOutputs{} {}
 
 SynthEngine::~SynthEngine() = default;
 
@@ -124,18 +125,49 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
                           SplitLevelAtRest(voice.osc2SplitMix, in.split2, voice.osc2Partner);
         in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
     }
+    in.vibrato = vibratoValues;
+    in.drift = driftValues;
+    in.driftFactor = driftFactors;
+    in.weight1 = weight1Values;
+    in.weight2 = weight2Values;
+    in.mix = mixValues;
+    in.cutoff = cutoffValues;
+    in.osc2Heard = osc2HeardValues;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
-        PrepareBatch(count);
-        for (int i = 0; i < count; ++i) {
-            const int s = start + i;
-            ProcessQueuedMidi(s);
-            in.vibrato = vibratoValues[i];
-            in.drift = driftValues[i];
-            const double y = RenderSample(in, cutoffTarget);
-            outputs[1][s] = y;
-            outputs[0][s] = y;
+        PrepareBatch(count, cutoffTarget);
+        // Messages take effect before their sample, so a run ends where the next one is due.
+        for (int first = 0; first < count;) {
+            ProcessQueuedMidi(start + first);
+            const int end = RunEnd(start, count);
+            RenderRun(in, first, end, outputs, start);
+            first = end;
         }
+    }
+}
+
+int SynthEngine::RunEnd(int start, int count) const {
+    if (midiQueue.Front() >= midiQueue.Size()) return count;
+    // Every message due at or before start + first has been handled, so the offset is later.
+    const int32_t offset = midiQueue.At(midiQueue.Front()).offset;
+    return static_cast<int>(std::min<int64_t>(count, int64_t{offset} - start));
+}
+
+// Voices share nothing within a sample, so each voice runs through the whole run with its
+// state in locals; the samples' sums then add the voices in order, as one sample at a time
+// would (a silent voice's 0 leaves a sum that starts at +0 unchanged).
+void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
+                            int start) {
+    for (int k = 0; k < kVoiceCount; ++k)
+        RenderVoiceRun(voices[k], in, first, end, voiceOutputs[k]);
+    const double gain = paramValues[37];
+    for (int i = first; i < end; ++i) {
+        double sum = 0.0;
+        for (int k = 0; k < kVoiceCount; ++k)
+            sum += voiceOutputs[k][i];
+        const double y = gain * sum;
+        outputs[1][start + i] = y;
+        outputs[0][start + i] = y;
     }
 }
 
@@ -149,18 +181,20 @@ inline double SynthEngine::NextDrift(uint32_t word) {
     return Sine(driftPosition) * 0.001;
 }
 
-// The vibrato and the drift depend on nothing a sample of the loop changes (MIDI touches
-// neither, parameters do not change during a block), so a run of them is computed ahead, in
-// the same order, where their long chains of arithmetic overlap. The shared drift generator is
-// drawn once per run, so its spinlock is taken a few times per block; one engine alone sees
-// the same words as drawing per sample.
-void SynthEngine::PrepareBatch(int count) {
+// The vibrato, the drift and the mix and cutoff smoothing depend on nothing a sample of the
+// loop changes (MIDI touches none of them, parameters do not change during a block), so a run
+// of them is computed ahead, in the same order, where their long chains of arithmetic overlap.
+// The shared drift generator is drawn once per run, so its spinlock is taken a few times per
+// block; one engine alone sees the same words as drawing per sample.
+void SynthEngine::PrepareBatch(int count, double cutoffTarget) {
     DriftGenerator::Draw(driftWords, count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         driftValues[i] = NextDrift(driftWords[i]);
+        driftFactors[i] = 1.0 + driftValues[i];
+    }
     // The vibrato reaches the sound only through its three amounts. With all three at 0 every
     // use multiplies it by 0, so its sine is not computed; the phase still runs on.
-    const double* p = paramValues;
+    double* p = paramValues;
     if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) {
         for (int i = 0; i < count; ++i)
             vibratoValues[i] = vibrato.Next(p[27], dt);
@@ -170,20 +204,19 @@ void SynthEngine::PrepareBatch(int count) {
             vibratoValues[i] = 0.0;
         }
     }
-}
-
-double SynthEngine::RenderSample(VoiceInputs& in, double cutoffTarget) {
-    double* p = paramValues;
-    if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
-    if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
-    if (p[8] != weightsMix) {
-        weightsMix = p[8];
-        weight1 = std::sqrt(1.0 - p[8]);
-        weight2 = std::sqrt(p[8]);
+    // The smoothed mix and cutoff end the batch in paramValues, where the next one goes on.
+    for (int i = 0; i < count; ++i) {
+        if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
+        if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
+        if (p[8] != weightsMix) {
+            weightsMix = p[8];
+            weight1 = std::sqrt(1.0 - p[8]);
+            weight2 = std::sqrt(p[8]);
+        }
+        mixValues[i] = p[8];
+        cutoffValues[i] = p[13];
+        weight1Values[i] = weight1;
+        weight2Values[i] = weight2;
+        osc2HeardValues[i] = p[8] > 0.01;
     }
-    in.driftFactor = 1.0 + in.drift;
-    in.weight1 = weight1;
-    in.weight2 = weight2;
-    in.osc2Heard = p[8] > 0.01;
-    return p[37] * RenderVoices(voices, kVoiceCount, in);
 }

@@ -51,10 +51,12 @@ private:
     // Largest run of samples whose vibrato and drift are computed ahead.
     static constexpr int kBatch = 256;
 
-    void PrepareBatch(int count);
-    // One sample of the loop; `in` carries the block's settings and this sample's vibrato
-    // and drift, and receives the per-sample values the voices share.
-    double RenderSample(VoiceInputs& in, double cutoffTarget);
+    void PrepareBatch(int count, double cutoffTarget);
+    // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
+    void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
+    // The batch index at which the next queued message is due, at most count; called when no
+    // message is due at the run's first sample.
+    int RunEnd(int start, int count) const;
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
@@ -79,8 +81,16 @@ private:
     double weightsMix = 0.0;
     double weight1 = 1.0;
     double weight2 = 0.0;
-    // The current batch: its drift words, drift values and vibrato values.
+    // The current batch: its drift words, and per sample the values all voices share.
     uint32_t driftWords[kBatch];
     double driftValues[kBatch];
+    double driftFactors[kBatch];
     double vibratoValues[kBatch];
+    double mixValues[kBatch];
+    double weight1Values[kBatch];
+    double weight2Values[kBatch];
+    bool osc2HeardValues[kBatch];
+    double cutoffValues[kBatch];
+    // Each voice's output over the current run, summed per sample in voice order.
+    double voiceOutputs[kVoiceCount][kBatch];
 };

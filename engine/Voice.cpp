@@ -69,7 +69,7 @@ void SmoothSplit(double& mix, bool split, const Oscillator& partner, double dt) 
 // False when the voice is silent this sample: its output is then 0 and nothing else changes.
 // Values nothing reads this sample (the modulation output without FM or filter, oscillator
 // 2's pitch while it is weighted out) are not computed.
-bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
+bool BeginSample(Voice& v, const VoiceInputs& in, int i, VoiceSample& s) {
     // A voice at rest (envelopes off, filter settled at 0) would only find itself silent.
     if (v.volumeEnvelope.stage == kStageOff && v.modulationEnvelope.stage == kStageOff &&
         v.vibratoEnvelope.stage == kStageOff && v.filter.low == 0.0)
@@ -84,17 +84,17 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
     s.volumeOutput = volumeOutput;
 
     Smooth(v.currentFrequency, v.targetFrequency, p[36], dt);
-    const double vibratoOutput = v.vibratoEnvelope.value * in.vibrato;
+    const double vibratoOutput = v.vibratoEnvelope.value * in.vibrato[i];
     if (!in.splitsAtRest) {
         SmoothSplit(v.osc1SplitMix, in.split1, v.osc1Partner, dt);
         SmoothSplit(v.osc2SplitMix, in.split2, v.osc2Partner, dt);
     }
 
-    const double base = v.currentFrequency * v.pitchBend * in.driftFactor;
+    const double base = v.currentFrequency * v.pitchBend * in.driftFactor[i];
     const double vibratoDepth = 1.0 + std::fabs(p[26]) * vibratoOutput;
     s.f1 = v.osc1Ratio * base;
     if (p[26] < 0.0) s.f1 = s.f1 * vibratoDepth;
-    if (in.osc2Heard) s.f2 = v.osc2Ratio * base * vibratoDepth;
+    if (in.osc2Heard[i]) s.f2 = v.osc2Ratio * base * vibratoDepth;
 
     s.filterOn = !in.filterAtRest && (in.filterEnabled || v.filter.mix != 0.0);
     s.filtered = false;
@@ -105,75 +105,57 @@ bool BeginSample(Voice& v, const VoiceInputs& in, VoiceSample& s) {
         s.fmLogDepth = (p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput +
                         p[33] * vibratoOutput) *
                        kLnPitchBase;
-    s.filterInputs = {volumeOutput, modulationOutput, vibratoOutput, in.drift,
+    s.filterInputs = {volumeOutput, modulationOutput, vibratoOutput, in.drift[i],
                       v.currentFrequency * v.pitchBend};
     return true;
 }
 
 // The modulator runs at oscillator 1's frequency and bends one pair's frequency by up to the
 // FM depth in semitones.
-void Modulate(Voice& v, const VoiceInputs& in, VoiceSample& s) {
+void Modulate(Voice& v, const VoiceInputs& in, int i, VoiceSample& s) {
     const double m = v.modulator.Next(s.f1, in.dt);
     const double k = Exp(m * s.fmLogDepth);
     if (in.fmMode == 1) {
         s.f1 = s.f1 * k;
-    } else if (in.osc2Heard) {
+    } else if (in.osc2Heard[i]) {
         s.f2 = s.f2 * k;
     }
 }
 
 // Equal-power mix of the two pairs; a pair weighted out, or a partner faded out, is not run.
-void MixOscillators(Voice& v, const VoiceInputs& in, VoiceSample& s) {
-    const double w = v.params[8];
+void MixOscillators(Voice& v, const VoiceInputs& in, int i, VoiceSample& s) {
+    const double w = in.mix[i];
     const double dt = in.dt;
     double o = 0.0;
     if (w < 0.99) {
         double a = v.osc1.Next(s.f1 * v.osc1SplitRatio, dt);
         if (v.osc1SplitMix > 0.01)
             a += v.osc1SplitMix * v.osc1Partner.Next(s.f1 * v.osc1SplitInverse, dt);
-        o = in.weight1 * a;
+        o = in.weight1[i] * a;
     }
-    if (in.osc2Heard) {
+    if (in.osc2Heard[i]) {
         double b = v.osc2.Next(s.f2 * v.osc2SplitRatio, dt);
         if (v.osc2SplitMix > 0.01)
             b += v.osc2SplitMix * v.osc2Partner.Next(s.f2 * v.osc2SplitInverse, dt);
-        o = in.weight2 * b + o;
+        o = in.weight2[i] * b + o;
     }
     s.x = s.volumeOutput * o;
 }
 } // namespace
 
-// Each voice's sample is a long chain of dependent arithmetic. Voices share nothing within a
-// sample, so they are taken through each step together, in short loops whose iterations are
-// independent: the processor then overlaps the voices' chains, while every voice still
-// computes exactly its own sequence of operations.
-double RenderVoices(Voice* voices, int count, const VoiceInputs& in) {
-    constexpr int kGroup = 8;
-    double sum = 0.0;
-    for (int first = 0; first < count; first += kGroup) {
-        Voice* group = voices + first;
-        VoiceSample samples[kGroup];
-        int active[kGroup]; // the sounding voices, in order; a silent voice adds 0
-        int activeCount = 0;
-        bool anyFilter = false;
-        for (int k = 0; k < std::min(kGroup, count - first); ++k) {
-            if (!BeginSample(group[k], in, samples[k])) continue;
-            active[activeCount++] = k;
-            anyFilter = anyFilter || samples[k].filterOn;
+// The voice's state stays in locals from one sample to the next; each sample is exactly the
+// sequence of operations of the voice's signal path.
+void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
+    VoiceSample s{};
+    for (int i = first; i < end; ++i) {
+        if (!BeginSample(voice, in, i, s)) {
+            out[i] = 0.0;
+            continue;
         }
-        for (int i = 0; i < activeCount && in.fmOn; ++i)
-            Modulate(group[active[i]], in, samples[active[i]]);
-        for (int i = 0; i < activeCount && anyFilter; ++i) {
-            Voice& v = group[active[i]];
-            VoiceSample& s = samples[active[i]];
-            s.filtered = s.filterOn && v.filter.Prepare(s.filterInputs, v.params, in.dt, s.filter);
-        }
-        for (int i = 0; i < activeCount; ++i)
-            MixOscillators(group[active[i]], in, samples[active[i]]);
-        for (int i = 0; i < activeCount; ++i) {
-            const VoiceSample& s = samples[active[i]];
-            sum += s.filtered ? group[active[i]].filter.Run(s.x, s.filter) : s.x;
-        }
+        if (in.fmOn) Modulate(voice, in, i, s);
+        s.filtered = s.filterOn && voice.filter.Prepare(s.filterInputs, voice.params, in.cutoff[i],
+                                                        in.dt, s.filter);
+        MixOscillators(voice, in, i, s);
+        out[i] = s.filtered ? voice.filter.Run(s.x, s.filter) : s.x;
     }
-    return sum;
 }

@@ -7,20 +7,23 @@
 
 #include <cstdint>
 
-// The per-sample values every voice reads, computed once per sample by the engine.
+// What every voice reads: the block's settings, and per sample of the current run (indexed by
+// the sample's position in the run's batch) the values the engine computes once for all voices.
 struct VoiceInputs {
     double dt;
-    double vibrato;     // the global vibrato value
-    double drift;       // the global pitch drift
-    double driftFactor; // 1 + drift
-    double weight1;     // sqrt(1 - w): oscillator 1's share of the equal-power mix
-    double weight2;     // sqrt(w): oscillator 2's share
-    int32_t fmMode;     // integer part of "FM mode"
-    bool fmOn;          // FM mode 1 or 2
-    bool osc2Heard;     // w > 0.01: oscillator 2's pair is mixed in
-    bool split1;        // "Oscillator 1 split" is not 0
-    bool split2;        // "Oscillator 2 split" is not 0
-    bool filterEnabled; // "Filter enabled" is on
+    const double* vibrato;     // the global vibrato value
+    const double* drift;       // the global pitch drift
+    const double* driftFactor; // 1 + drift
+    const double* weight1;     // sqrt(1 - w): oscillator 1's share of the equal-power mix
+    const double* weight2;     // sqrt(w): oscillator 2's share
+    const double* mix;         // w, the smoothed oscillator mix
+    const double* cutoff;      // the smoothed "Filter cutoff"
+    const bool* osc2Heard;     // w > 0.01: oscillator 2's pair is mixed in
+    int32_t fmMode;            // integer part of "FM mode"
+    bool fmOn;                 // FM mode 1 or 2
+    bool split1;               // "Oscillator 1 split" is not 0
+    bool split2;               // "Oscillator 2 split" is not 0
+    bool filterEnabled;        // "Filter enabled" is on
     // For the whole block: every split level at its target (full for a split that is on, 0
     // for one that is off), so none moves; the filter off and faded out in every voice, so it
     // stays bypassed. A note start keeps both true (it sets the levels from the splits and the
@@ -70,6 +73,7 @@ private:
     void ResetFromSilence();
 };
 
-// One sample of voices[0] to voices[count - 1], summed in voice order: per voice the envelopes,
-// the silence test, glide, split levels, pitches, FM, the oscillator mix and the filter.
-double RenderVoices(Voice* voices, int count, const VoiceInputs& in);
+// Samples first to end - 1 of one voice into out[first] to out[end - 1]: per sample the
+// envelopes, the silence test (a silent voice gives 0), glide, split levels, pitches, FM, the
+// oscillator mix and the filter.
+void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out);
