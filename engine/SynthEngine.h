@@ -48,7 +48,7 @@ public:
     const HeldNotes& Held() const { return heldNotes; }
 
 private:
-    // Largest run of samples whose vibrato and drift are computed ahead.
+    // Largest run of samples whose shared per-sample values are computed ahead.
     static constexpr int kBatch = 256;
 
     void PrepareBatch(int count, double cutoffTarget);

@@ -3,7 +3,6 @@
 
 #include "EngineMath.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,8 +142,8 @@ void MixOscillators(Voice& v, const VoiceInputs& in, int i, VoiceSample& s) {
 }
 } // namespace
 
-// The voice's state stays in locals from one sample to the next; each sample is exactly the
-// sequence of operations of the voice's signal path.
+// One voice through a run: the per-sample set-up of the voice loop is paid once per run, and
+// each sample is exactly the sequence of operations of the voice's signal path.
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
     VoiceSample s{};
     for (int i = first; i < end; ++i) {
