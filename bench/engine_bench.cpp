@@ -1,6 +1,7 @@
 // Cost per voice and sample of the engine with eight sounding voices at 44.1 kHz.
 #include "DefaultParams.h"
 #include "SynthEngine.h"
+#include "VoiceSampleCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +34,7 @@ void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
-    // Reported as time per voice-sample.
-    state.counters["voice_sample"] =
-        benchmark::Counter(kFrames * kVoiceCount, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    ReportPerVoiceSample(state, kFrames, kVoiceCount);
 }
 
 void BM_DefaultsPoly(benchmark::State& state) {

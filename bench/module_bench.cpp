@@ -3,6 +3,7 @@
 #include "../tests/ModuleLoader.h"
 #include "DefaultParams.h"
 #include "SynthEngine.h"
+#include "VoiceSampleCounter.h"
 #include "VstAbi.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +17,6 @@ constexpr int kWarmUpBlocks = 200;
 
 VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
     return 0;
-}
-
-void SetPerBlockCounter(benchmark::State& state) {
-    state.counters["voice_sample"] =
-        benchmark::Counter(kFrames * kVoiceCount, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
 }
 
 void BM_EngineOnly(benchmark::State& state) {
@@ -39,7 +34,7 @@ void BM_EngineOnly(benchmark::State& state) {
         engine.RenderBlock(outputs, kFrames, 8000.0);
         benchmark::DoNotOptimize(left.data());
     }
-    SetPerBlockCounter(state);
+    ReportPerVoiceSample(state, kFrames, kVoiceCount);
 }
 BENCHMARK(BM_EngineOnly);
 
@@ -81,7 +76,7 @@ void BM_ModuleProcessReplacing(benchmark::State& state) {
         effect->processReplacing(effect, nullptr, outputs, kFrames);
         benchmark::DoNotOptimize(left.data());
     }
-    SetPerBlockCounter(state);
+    ReportPerVoiceSample(state, kFrames, kVoiceCount);
     dispatch(effClose, 0);
 }
 BENCHMARK(BM_ModuleProcessReplacing);
