@@ -33,3 +33,8 @@ DriftState DriftGenerator::Snapshot() {
     SpinGuard guard;
     return sharedState;
 }
+
+void DriftGenerator::Restore(const DriftState& state) {
+    SpinGuard guard;
+    sharedState = state;
+}

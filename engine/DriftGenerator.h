@@ -18,6 +18,8 @@ public:
 
     // A copy of the current state words, for comparing against a private generator.
     static DriftState Snapshot();
+    // Sets the state words, so that a test can replay the sequence from a snapshot.
+    static void Restore(const DriftState& state);
 };
 
 // One step of Marsaglia's three-word xorshift; returns the new z.
