@@ -1,6 +1,8 @@
 // Four-stage envelope (attack, decay to sustain, release, off) of one-pole exponential segments.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 constexpr int32_t kStageAttack = 0;
@@ -37,4 +39,12 @@ struct Envelope {
 // The level a voice uses: velocity scales the envelope by the given sensitivity (0 to 1).
 inline double EnvelopeOutput(double velocityValue, double sensitivity, double value) {
     return ((velocityValue - 1.0) * sensitivity + 1.0) * value;
+}
+
+// A value below the smallest normal double counts as 0. A decay toward a sustain of 0 would
+// otherwise end on a tiny fixed point where every step is arithmetic on subnormal numbers,
+// many times slower; the difference is below 1e-307. Only for envelopes whose value nothing
+// compares with 0 (the volume envelope's silence test does).
+inline void FlushSubnormal(double& value) {
+    if (std::fabs(value) < DBL_MIN) value = 0.0;
 }

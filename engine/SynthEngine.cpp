@@ -11,9 +11,17 @@ SynthEngine::SynthEngine()
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
       driftWords{}, driftValues{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{},
-      weight2Values{}, osc2HeardValues{}, cutoffValues{}, voiceOutputs{} {}
+      weight2Values{}, osc2HeardValues{}, cutoffValues{}, voiceOutputs{},
+      groupRenderer(VoiceGroupRendererOfWidth(4)) {}
 
 SynthEngine::~SynthEngine() = default;
+
+bool SynthEngine::SetVoiceLanes(int width) {
+    const VoiceGroupRenderer renderer = VoiceGroupRendererOfWidth(width);
+    if (width != 0 && renderer == nullptr) return false;
+    groupRenderer = renderer;
+    return true;
+}
 
 void SynthEngine::SetSampleRate(double sampleRate) {
     dt = 1.0 / sampleRate;
@@ -158,8 +166,15 @@ int SynthEngine::RunEnd(int start, int count) const {
 // voice's 0 leaves a sum that starts at +0 unchanged: no such sum is ever -0).
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
-    for (int k = 0; k < kVoiceCount; ++k)
-        RenderVoiceRun(voices[k], in, first, end, voiceOutputs[k]);
+    double* const runOutputs[kVoiceCount] = {voiceOutputs[0], voiceOutputs[1], voiceOutputs[2],
+                                             voiceOutputs[3], voiceOutputs[4], voiceOutputs[5],
+                                             voiceOutputs[6], voiceOutputs[7]};
+    if (groupRenderer != nullptr) {
+        groupRenderer(voices, kVoiceCount, in, first, end, runOutputs);
+    } else {
+        for (int k = 0; k < kVoiceCount; ++k)
+            RenderVoiceRun(voices[k], in, first, end, runOutputs[k]);
+    }
     const double gain = paramValues[37];
     for (int i = first; i < end; ++i) {
         double sum = 0.0;

@@ -7,6 +7,7 @@
 #include "MidiQueue.h"
 #include "Oscillator.h"
 #include "Voice.h"
+#include "VoiceLanes.h"
 
 #include <cstdint>
 
@@ -41,6 +42,12 @@ public:
     // cutoffTarget is the plain value of "Filter cutoff", the target of the cutoff smoothing.
     void RenderBlock(double* const* outputs, int frameCount, double cutoffTarget);
 
+    // Voices render side by side, `width` at a time in the lanes of vector registers (4, where
+    // the processor has AVX2, the default there), or one by one (width 0); the output is the
+    // same to the bit either way. False, changing nothing, for a width the processor lacks.
+    // For tests and benchmarks.
+    bool SetVoiceLanes(int width);
+
     // Read-only views for tests and diagnostics.
     double Dt() const { return dt; }
     const Voice& VoiceAt(int index) const { return voices[index]; }
@@ -49,7 +56,7 @@ public:
 
 private:
     // Largest run of samples whose shared per-sample values are computed ahead.
-    static constexpr int kBatch = 256;
+    static constexpr int kBatch = kRunLength;
 
     void PrepareBatch(int count, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
@@ -93,4 +100,5 @@ private:
     double cutoffValues[kBatch];
     // Each voice's output over the current run, summed per sample in voice order.
     double voiceOutputs[kVoiceCount][kBatch];
+    VoiceGroupRenderer groupRenderer; // null: voice by voice
 };

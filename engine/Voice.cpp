@@ -69,14 +69,12 @@ void SmoothSplit(double& mix, bool split, const Oscillator& partner, double dt) 
 // Values nothing reads this sample (the modulation output without FM or filter, oscillator
 // 2's pitch while it is weighted out) are not computed.
 bool BeginSample(Voice& v, const VoiceInputs& in, int i, VoiceSample& s) {
-    // A voice at rest (envelopes off, filter settled at 0) would only find itself silent.
-    if (v.volumeEnvelope.stage == kStageOff && v.modulationEnvelope.stage == kStageOff &&
-        v.vibratoEnvelope.stage == kStageOff && v.filter.low == 0.0)
-        return false;
+    if (v.AtRest()) return false;
     const double* p = v.params;
     const double dt = in.dt;
     v.volumeEnvelope.Advance(p[16], p[17], p[18], p[19], dt);
     v.modulationEnvelope.Advance(p[21], p[22], p[23], p[24], dt);
+    FlushSubnormal(v.modulationEnvelope.value);
     v.vibratoEnvelope.Advance(p[28], 0.5, 1.0, 0.5, dt);
     const double volumeOutput = v.Loudness();
     if (volumeOutput == 0.0 && v.filter.low == 0.0) return false;

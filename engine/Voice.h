@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The longest run of samples a voice is rendered through in one call.
+constexpr int kRunLength = 256;
+
 // What every voice reads: the block's settings, and per sample of the current run (indexed by
 // the sample's position in the run's batch) the values the engine computes once for all voices.
 struct VoiceInputs {
@@ -41,6 +44,13 @@ struct Voice {
 
     // Sets all three envelopes to release (note off, all notes off, voice-mode change).
     void Release();
+
+    // Envelopes off and the filter settled at 0: every sample would find the voice silent, and
+    // only a note start changes that.
+    bool AtRest() const {
+        return volumeEnvelope.stage == kStageOff && modulationEnvelope.stage == kStageOff &&
+               vibratoEnvelope.stage == kStageOff && filter.low == 0.0;
+    }
 
     // Volume envelope output with velocity sensitivity: the voice's loudness.
     double Loudness() const { return EnvelopeOutput(velocity, params[20], volumeEnvelope.value); }

@@ -110,3 +110,20 @@ TEST_F(VoicePath, VibratoAmountSignChoosesTheOscillators) {
     }
 }
 } // namespace
+
+// A fast decay to sustain 0 would sit on a subnormal fixed point for ever (each step rounds
+// back to the same tiny value); the modulation envelope settles at 0 instead, in both renders.
+TEST_F(VoicePath, ModulationEnvelopeDecaysToExactlyZero) {
+    SetParam(engine, 21, 0.5); // attack and decay at 1000 per second
+    SetParam(engine, 22, 0.5);
+    SetParam(engine, 23, 0.0);
+    for (int width : {0, 4}) {
+        if (!engine.SetVoiceLanes(width)) continue;
+        SendMidi(engine, 0x90, 60 + width, 100);
+        for (int block = 0; block < 400; ++block)
+            Render(engine, 256);
+        for (int k = 0; k < kVoiceCount; ++k)
+            EXPECT_EQ(engine.VoiceAt(k).modulationEnvelope.value, 0.0)
+                << "voice " << k << " with " << width << " lanes: no subnormal tail";
+    }
+}
