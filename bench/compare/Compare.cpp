@@ -14,14 +14,15 @@ namespace {
 constexpr char kUsage[] =
     "usage: kolvane-compare [options] KOLVANE.so PEER.so\n"
     "  --program N       the first module's program (default 0)\n"
-    "  --survey COUNT    time programs 0 to COUNT-1 of the first module briefly and compare\n"
-    "                    the heaviest (overrides --program)\n"
+    "  --survey COUNT    time programs 0 to COUNT-1 of the first module and compare the\n"
+    "                    heaviest (overrides --program)\n"
     "  --peer-program N  the peer's program (default: the one it starts with)\n"
     "  --seconds S       length of each render (default 20)\n"
     "  --rounds R        rounds, each rendering both once (default 5)\n";
 
 constexpr double kSilence = 1e-5; // an RMS below this counts as no sound
-constexpr double kSurveySeconds = 2.0;
+// The survey renders as long as the comparison: a cost can grow late in a render (a decay that
+// reaches the subnormal range, a filter that opens), which a short render would miss.
 constexpr int kSurveyRounds = 3;
 
 struct Options {
@@ -81,11 +82,9 @@ bool MedianOf(const Contender& contender, const RenderSettings& settings, int ro
     return true;
 }
 
-// Times each program briefly and returns the heaviest; -1 on failure.
-int HeaviestProgram(const Contender& base, int count, const RenderSettings& full) {
-    RenderSettings settings = full;
-    settings.seconds = kSurveySeconds;
-    std::printf("survey: %g s renders, median of %d\n", kSurveySeconds, kSurveyRounds);
+// Times each program and returns the heaviest; -1 on failure.
+int HeaviestProgram(const Contender& base, int count, const RenderSettings& settings) {
+    std::printf("survey: %g s renders, median of %d\n", settings.seconds, kSurveyRounds);
     int heaviest = -1;
     double heaviestTime = 0.0;
     for (int program = 0; program < count; ++program) {
