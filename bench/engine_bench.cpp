@@ -23,7 +23,12 @@ void PlayEightNotes(SynthEngine& engine) {
 }
 
 // `cutoff` is the cutoff the engine smooths toward, the value of parameter 13.
+// The benchmark's argument is the lane width: 0 renders voice by voice, 4 in AVX2 lanes.
 void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0) {
+    if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
     std::vector<double> left(kFrames);
     std::vector<double> right(kFrames);
     double* outputs[2] = {left.data(), right.data()};
@@ -44,7 +49,7 @@ void BM_DefaultsPoly(benchmark::State& state) {
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_DefaultsPoly);
+BENCHMARK(BM_DefaultsPoly)->ArgName("lanes")->Arg(0)->Arg(4);
 
 void BM_Heavy(benchmark::State& state) {
     SynthEngine engine;
@@ -52,7 +57,7 @@ void BM_Heavy(benchmark::State& state) {
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Heavy);
+BENCHMARK(BM_Heavy)->ArgName("lanes")->Arg(0)->Arg(4);
 
 // The costliest factory programs, each with the parameters a program load gives.
 void BM_Program(benchmark::State& state, const double* values) {
@@ -61,9 +66,9 @@ void BM_Program(benchmark::State& state, const double* values) {
     PlayEightNotes(engine);
     RenderVoices(state, engine, values[13]);
 }
-BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram);
-BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram);
-BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram);
+BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4);
 
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {
@@ -72,7 +77,7 @@ void BM_Idle(benchmark::State& state) {
     engine.SetSampleRate(44100.0);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Idle);
+BENCHMARK(BM_Idle)->ArgName("lanes")->Arg(0)->Arg(4);
 } // namespace
 
 BENCHMARK_MAIN();

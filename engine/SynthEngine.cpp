@@ -161,9 +161,10 @@ int SynthEngine::RunEnd(int start, int count) const {
     return static_cast<int>(std::min<int64_t>(count, int64_t{offset} - start));
 }
 
-// Voices share nothing within a sample, so each voice runs through the whole run on its own;
-// the samples' sums then add the voices in order, as one sample at a time would (a silent
-// voice's 0 leaves a sum that starts at +0 unchanged: no such sum is ever -0).
+// Voices share nothing within a sample, so each voice (or each group of four, in vector lanes)
+// runs through the whole run on its own; the samples' sums then add the voices in order, as one
+// sample at a time would (a silent voice's 0 leaves a sum that starts at +0 unchanged: no such
+// sum is ever -0).
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
     double* const runOutputs[kVoiceCount] = {voiceOutputs[0], voiceOutputs[1], voiceOutputs[2],
