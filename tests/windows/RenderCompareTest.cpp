@@ -30,6 +30,8 @@ TEST(RenderCompare, LinuxModuleMatchesTheWindowsRenderWithinOneBillionth) {
             std::fabs(fromLinux[worst] - fromWindows[worst]))
             worst = i;
     }
+    std::printf("largest difference between the two modules: %.3g\n",
+                std::fabs(fromLinux[worst] - fromWindows[worst]));
     EXPECT_LE(std::fabs(fromLinux[worst] - fromWindows[worst]), 1e-9)
         << "every sample should match within 1e-9; the largest difference is at frame " << worst / 2
         << ": Linux " << fromLinux[worst] << ", Windows " << fromWindows[worst];
