@@ -18,8 +18,12 @@
 // Only the functions between push and pop take AVX2 instructions: everything included above
 // keeps the base target, so no shared inline function is ever emitted in an AVX2 form that
 // code running on a processor without AVX2 could pick up.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace {
 // Each function mirrors a scalar step of Voice.cpp, Oscillator.h, Envelope.h, Filter.h or
 // EngineMath.h operation for operation. A branch of the scalar code becomes a selection: both
@@ -122,7 +126,7 @@ struct NearestIntegers {
     const Lanes r = (x - k.value * kLn2High) - k.value * kLn2Low;
     const LaneBits exponent = ((LaneBits)k.bits - (LaneBits)Splat(0x1.8p52) + 1023) << 52;
     Lanes e = ExpSeriesLanes(r) * (Lanes)exponent;
-    const Mask outside = !(Abs(x) < 700.0);
+    const Mask outside = ~(Abs(x) < 700.0);
     if (Any(outside)) {
         for (int j = 0; j < kLanes; ++j)
             if (outside[j]) e[j] = Exp(x[j]);
@@ -192,7 +196,7 @@ struct OscillatorLanes {
 
 [[gnu::always_inline]] inline Lanes WrapUnitLanes(Lanes u) {
     Lanes wrapped = Pick(u >= 1.0, u - 1.0, u);
-    const Mask outside = !((u >= 0.0) & (u < 2.0));
+    const Mask outside = ~((u >= 0.0) & (u < 2.0));
     if (Any(outside)) {
         for (int j = 0; j < kLanes; ++j)
             if (outside[j]) wrapped[j] = std::fmod(u[j], 1.0);
@@ -276,36 +280,37 @@ struct VoiceLanes {
     OscillatorLanes modulator, osc1, osc1Partner, osc2, osc2Partner;
 };
 
-// The fields a lane reads and writes, voice by voice; Load and Store walk the same list.
+// The fields a lane reads and writes; Load and Store walk the same list. `visit` gets each
+// field's lane vector and the voice's own field.
 template <class VoiceRef, class LanesRef, class Visit>
-void ForEachField(VoiceRef& v, LanesRef& l, int j, Visit visit) {
+void ForEachField(VoiceRef& v, LanesRef& l, Visit visit) {
     auto osc = [&](auto& lanes, auto& scalar) {
-        visit(lanes.phase[j], scalar.phase);
-        visit(lanes.increment[j], scalar.phaseIncrement);
-        visit(lanes.integrator[j], scalar.integrator);
+        visit(lanes.phase, scalar.phase);
+        visit(lanes.increment, scalar.phaseIncrement);
+        visit(lanes.integrator, scalar.integrator);
     };
     auto env = [&](auto& lanes, auto& scalar) {
-        visit(lanes.value[j], scalar.value);
-        visit(lanes.stage[j], scalar.stage);
+        visit(lanes.value, scalar.value);
+        visit(lanes.stage, scalar.stage);
     };
     env(l.volumeEnvelope, v.volumeEnvelope);
     env(l.modulationEnvelope, v.modulationEnvelope);
     env(l.vibratoEnvelope, v.vibratoEnvelope);
-    visit(l.band[j], v.filter.band);
-    visit(l.low[j], v.filter.low);
-    visit(l.filterMix[j], v.filter.mix);
-    visit(l.currentFrequency[j], v.currentFrequency);
-    visit(l.targetFrequency[j], v.targetFrequency);
-    visit(l.pitchBend[j], v.pitchBend);
-    visit(l.velocity[j], v.velocity);
-    visit(l.osc1Ratio[j], v.osc1Ratio);
-    visit(l.osc1SplitRatio[j], v.osc1SplitRatio);
-    visit(l.osc1SplitInverse[j], v.osc1SplitInverse);
-    visit(l.osc1SplitMix[j], v.osc1SplitMix);
-    visit(l.osc2Ratio[j], v.osc2Ratio);
-    visit(l.osc2SplitRatio[j], v.osc2SplitRatio);
-    visit(l.osc2SplitInverse[j], v.osc2SplitInverse);
-    visit(l.osc2SplitMix[j], v.osc2SplitMix);
+    visit(l.band, v.filter.band);
+    visit(l.low, v.filter.low);
+    visit(l.filterMix, v.filter.mix);
+    visit(l.currentFrequency, v.currentFrequency);
+    visit(l.targetFrequency, v.targetFrequency);
+    visit(l.pitchBend, v.pitchBend);
+    visit(l.velocity, v.velocity);
+    visit(l.osc1Ratio, v.osc1Ratio);
+    visit(l.osc1SplitRatio, v.osc1SplitRatio);
+    visit(l.osc1SplitInverse, v.osc1SplitInverse);
+    visit(l.osc1SplitMix, v.osc1SplitMix);
+    visit(l.osc2Ratio, v.osc2Ratio);
+    visit(l.osc2SplitRatio, v.osc2SplitRatio);
+    visit(l.osc2SplitInverse, v.osc2SplitInverse);
+    visit(l.osc2SplitMix, v.osc2SplitMix);
     osc(l.modulator, v.modulator);
     osc(l.osc1, v.osc1);
     osc(l.osc1Partner, v.osc1Partner);
@@ -315,13 +320,13 @@ void ForEachField(VoiceRef& v, LanesRef& l, int j, Visit visit) {
 
 void LoadLanes(const Voice* voices, VoiceLanes& l) {
     for (int j = 0; j < kLanes; ++j)
-        ForEachField(voices[j], l, j, [](auto&& lane, const auto& field) { lane = field; });
+        ForEachField(voices[j], l, [j](auto& lanes, const auto& field) { lanes[j] = field; });
 }
 
 void StoreLanes(const VoiceLanes& l, Voice* voices) {
     for (int j = 0; j < kLanes; ++j)
-        ForEachField(voices[j], l, j, [](auto&& lane, auto& field) {
-            field = static_cast<std::remove_reference_t<decltype(field)>>(lane);
+        ForEachField(voices[j], l, [j](const auto& lanes, auto& field) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(lanes[j]);
         });
 }
 
@@ -516,7 +521,11 @@ void RenderGroups(Voice* voices, int count, const VoiceInputs& in, int first, in
     }
 }
 } // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 VoiceGroupRenderer VoiceGroupRendererOfWidth(int width) {
     __builtin_cpu_init();
