@@ -352,7 +352,7 @@ bool LanesCover(const Voice* voices) {
 }
 
 // One-pole step toward target in the lanes in `on` whose value is not there yet.
-[[gnu::always_inline]] inline Lanes SmoothLanes(Lanes value, double target, double rate, double dt,
+[[gnu::always_inline]] inline Lanes SmoothLanes(Lanes value, Lanes target, double rate, double dt,
                                                 Mask on) {
     return Pick(on & (value != target), value + (target - value) * rate * dt, value);
 }
@@ -379,112 +379,148 @@ struct LaneRun {
     int32_t wave2;
 };
 
-// One sample of RenderVoiceRun in every lane: BeginSample, Modulate, the filter's Prepare,
-// MixOscillators and the filter's Run.
-[[gnu::always_inline]] inline Lanes SampleLanes(VoiceLanes& v, const LaneRun& run, int i) {
+// What the first steps of a sample leave for the later ones, in every lane.
+struct SampleValues {
+    Mask on; // the voice sounds this sample
+    Lanes volumeOutput;
+    Lanes vibratoOutput;
+    Lanes modulationOutput;
+    Lanes f1;
+    Lanes f2;
+    Mask filterOn; // the filter runs or is still fading out
+    Mask filtered; // and is not bypassed this sample
+    Lanes g;
+    Lanes d;
+};
+
+// BeginSample: envelopes, silence test, glide, split levels, pitches. False when no lane sounds.
+[[gnu::always_inline]] inline bool BeginLanes(VoiceLanes& v, const LaneRun& run, int i,
+                                              SampleValues& s) {
     const double* p = run.p;
     const VoiceInputs& in = run.in;
     const double dt = in.dt;
     const Mask running =
         ~((v.volumeEnvelope.stage == kStageOff) & (v.modulationEnvelope.stage == kStageOff) &
           (v.vibratoEnvelope.stage == kStageOff) & (v.low == 0.0));
-    if (!Any(running)) return Splat(0.0);
+    if (!Any(running)) return false;
     AdvanceLanes(v.volumeEnvelope, p[16], p[17], p[18], p[19], dt, running);
     AdvanceLanes(v.modulationEnvelope, p[21], p[22], p[23], p[24], dt, running);
     v.modulationEnvelope.value = Pick(running & (Abs(v.modulationEnvelope.value) < DBL_MIN),
                                       Splat(0.0), v.modulationEnvelope.value);
     AdvanceLanes(v.vibratoEnvelope, p[28], 0.5, 1.0, 0.5, dt, running);
-    const Lanes volumeOutput = EnvelopeOutputLanes(v.velocity, p[20], v.volumeEnvelope.value);
-    const Mask on = running & ~((volumeOutput == 0.0) & (v.low == 0.0));
-    if (!Any(on)) return Splat(0.0);
+    s.volumeOutput = EnvelopeOutputLanes(v.velocity, p[20], v.volumeEnvelope.value);
+    s.on = running & ~((s.volumeOutput == 0.0) & (v.low == 0.0));
+    if (!Any(s.on)) return false;
 
-    v.currentFrequency =
-        Pick(on & (v.currentFrequency != v.targetFrequency),
-             v.currentFrequency + (v.targetFrequency - v.currentFrequency) * p[36] * dt,
-             v.currentFrequency);
-    const Lanes vibratoOutput = v.vibratoEnvelope.value * in.vibrato[i];
+    v.currentFrequency = SmoothLanes(v.currentFrequency, v.targetFrequency, p[36], dt, s.on);
+    s.vibratoOutput = v.vibratoEnvelope.value * in.vibrato[i];
     if (!in.splitsAtRest) {
-        v.osc1SplitMix = SmoothLanes(v.osc1SplitMix, in.split1 ? 1.0 : 0.0, kSmoothingRate, dt, on);
-        v.osc2SplitMix = SmoothLanes(v.osc2SplitMix, in.split2 ? 1.0 : 0.0, kSmoothingRate, dt, on);
+        v.osc1SplitMix =
+            SmoothLanes(v.osc1SplitMix, Splat(in.split1 ? 1.0 : 0.0), kSmoothingRate, dt, s.on);
+        v.osc2SplitMix =
+            SmoothLanes(v.osc2SplitMix, Splat(in.split2 ? 1.0 : 0.0), kSmoothingRate, dt, s.on);
     }
     const Lanes base = v.currentFrequency * v.pitchBend * in.driftFactor[i];
-    const Lanes vibratoDepth = 1.0 + std::fabs(p[26]) * vibratoOutput;
-    Lanes f1 = v.osc1Ratio * base;
-    if (p[26] < 0.0) f1 = f1 * vibratoDepth;
-    Lanes f2 = Splat(0.0);
-    if (in.osc2Heard[i]) f2 = v.osc2Ratio * base * vibratoDepth;
+    const Lanes vibratoDepth = 1.0 + std::fabs(p[26]) * s.vibratoOutput;
+    s.f1 = v.osc1Ratio * base;
+    if (p[26] < 0.0) s.f1 = s.f1 * vibratoDepth;
+    s.f2 = Splat(0.0);
+    if (in.osc2Heard[i]) s.f2 = v.osc2Ratio * base * vibratoDepth;
 
-    const Mask filterOn = in.filterAtRest    ? SplatMask(false)
-                          : in.filterEnabled ? on
-                                             : on & (v.filterMix != 0.0);
-    const bool anyFilter = Any(filterOn);
-    Lanes modulationOutput = Splat(0.0);
-    if (in.fmOn || anyFilter)
-        modulationOutput = EnvelopeOutputLanes(v.velocity, p[25], v.modulationEnvelope.value);
-    if (in.fmOn) {
-        const Lanes fmLogDepth = (p[11] + p[10] + p[29] * volumeOutput + p[31] * modulationOutput +
-                                  p[33] * vibratoOutput) *
-                                 kLnPitchBase;
-        AdvancePhaseLanes(v.modulator, f1, dt, on);
-        const Lanes k = ExpLanes(SinTwoPiLanes(v.modulator.phase) * fmLogDepth);
-        if (in.fmMode == 1) {
-            f1 = f1 * k;
-        } else if (in.osc2Heard[i]) {
-            f2 = f2 * k;
-        }
+    s.filterOn = in.filterAtRest    ? SplatMask(false)
+                 : in.filterEnabled ? s.on
+                                    : s.on & (v.filterMix != 0.0);
+    s.filtered = SplatMask(false);
+    s.g = Splat(0.0);
+    s.d = Splat(0.0);
+    s.modulationOutput = Splat(0.0);
+    if (in.fmOn || Any(s.filterOn))
+        s.modulationOutput = EnvelopeOutputLanes(v.velocity, p[25], v.modulationEnvelope.value);
+    return true;
+}
+
+// Modulate: the modulator at oscillator 1's frequency bends one pair's frequency.
+[[gnu::always_inline]] inline void ModulateLanes(VoiceLanes& v, const LaneRun& run, int i,
+                                                 SampleValues& s) {
+    const double* p = run.p;
+    const Lanes fmLogDepth = (p[11] + p[10] + p[29] * s.volumeOutput + p[31] * s.modulationOutput +
+                              p[33] * s.vibratoOutput) *
+                             kLnPitchBase;
+    AdvancePhaseLanes(v.modulator, s.f1, run.in.dt, s.on);
+    const Lanes k = ExpLanes(SinTwoPiLanes(v.modulator.phase) * fmLogDepth);
+    if (run.in.fmMode == 1) {
+        s.f1 = s.f1 * k;
+    } else if (run.in.osc2Heard[i]) {
+        s.f2 = s.f2 * k;
     }
+}
 
-    Mask filtered = SplatMask(false);
-    Lanes g = Splat(0.0), d = Splat(0.0);
-    if (anyFilter) {
-        v.filterMix =
-            SmoothLanes(v.filterMix, p[12] != 0.0 ? 1.0 : 0.0, kSmoothingRate, dt, filterOn);
-        filtered = filterOn & ~(v.filterMix <= 0.01);
-        if (Any(filtered)) {
-            const Lanes cutoff = in.cutoff[i] * (1.0 + in.drift[i]) + p[30] * volumeOutput +
-                                 p[32] * modulationOutput + p[34] * vibratoOutput +
-                                 p[15] * (v.currentFrequency * v.pitchBend);
-            g = CoefficientLanes(kPi * cutoff * dt);
-            const Lanes g2 = g * g;
-            d = 1.0 - Min(1.0 - g2 * g2 * g, Splat(p[14]));
-        }
-    }
+// The filter's Prepare in the lanes whose filter runs.
+[[gnu::always_inline]] inline void PrepareFilterLanes(VoiceLanes& v, const LaneRun& run, int i,
+                                                      SampleValues& s) {
+    const double* p = run.p;
+    const VoiceInputs& in = run.in;
+    v.filterMix = SmoothLanes(v.filterMix, Splat(p[12] != 0.0 ? 1.0 : 0.0), kSmoothingRate, in.dt,
+                              s.filterOn);
+    s.filtered = s.filterOn & ~(v.filterMix <= 0.01);
+    if (!Any(s.filtered)) return;
+    const Lanes cutoff = in.cutoff[i] * (1.0 + in.drift[i]) + p[30] * s.volumeOutput +
+                         p[32] * s.modulationOutput + p[34] * s.vibratoOutput +
+                         p[15] * (v.currentFrequency * v.pitchBend);
+    s.g = CoefficientLanes(kPi * cutoff * in.dt);
+    const Lanes g2 = s.g * s.g;
+    s.d = 1.0 - Min(1.0 - g2 * g2 * s.g, Splat(p[14]));
+}
 
-    const double w = in.mix[i];
+// One oscillator pair at `frequency`: the oscillator, plus its partner where its level is heard.
+[[gnu::always_inline]] inline Lanes PairLanes(OscillatorLanes& oscillator, OscillatorLanes& partner,
+                                              int32_t waveform, Lanes frequency, Lanes splitRatio,
+                                              Lanes splitInverse, Lanes splitMix, double dt,
+                                              Mask on) {
+    const Lanes a = NextLanes(oscillator, waveform, frequency * splitRatio, dt, on);
+    const Mask partnerOn = on & (splitMix > 0.01);
+    if (!Any(partnerOn)) return a;
+    return Pick(
+        partnerOn,
+        a + splitMix * NextLanes(partner, waveform, frequency * splitInverse, dt, partnerOn), a);
+}
+
+// MixOscillators: the equal-power mix of the two pairs, enveloped.
+[[gnu::always_inline]] inline Lanes MixLanes(VoiceLanes& v, const LaneRun& run, int i,
+                                             const SampleValues& s) {
+    const VoiceInputs& in = run.in;
     Lanes o = Splat(0.0);
-    if (w < 0.99) {
-        Lanes a = NextLanes(v.osc1, run.wave1, f1 * v.osc1SplitRatio, dt, on);
-        const Mask partner = on & (v.osc1SplitMix > 0.01);
-        if (Any(partner))
-            a = Pick(partner,
-                     a + v.osc1SplitMix * NextLanes(v.osc1Partner, run.wave1,
-                                                    f1 * v.osc1SplitInverse, dt, partner),
-                     a);
-        o = in.weight1[i] * a;
-    }
-    if (in.osc2Heard[i]) {
-        Lanes b = NextLanes(v.osc2, run.wave2, f2 * v.osc2SplitRatio, dt, on);
-        const Mask partner = on & (v.osc2SplitMix > 0.01);
-        if (Any(partner))
-            b = Pick(partner,
-                     b + v.osc2SplitMix * NextLanes(v.osc2Partner, run.wave2,
-                                                    f2 * v.osc2SplitInverse, dt, partner),
-                     b);
-        o = in.weight2[i] * b + o;
-    }
-    const Lanes x = volumeOutput * o;
-    Lanes y = x;
-    if (Any(filtered)) {
-        const Lanes high = x - (d * v.band + v.low);
-        const Lanes band = g * high + v.band;
-        const Lanes raw = g * band + v.low;
-        const Lanes s = raw * 0.1;
-        const Lanes low = 10.0 * s / (0.28 * (s * s) + 1.0);
-        v.band = Pick(filtered, band, v.band);
-        v.low = Pick(filtered, low, v.low);
-        y = Pick(filtered, (1.0 - v.filterMix) * x + v.filterMix * low, x);
-    }
-    return Pick(on, y, Splat(0.0));
+    if (in.mix[i] < 0.99)
+        o = in.weight1[i] * PairLanes(v.osc1, v.osc1Partner, run.wave1, s.f1, v.osc1SplitRatio,
+                                      v.osc1SplitInverse, v.osc1SplitMix, in.dt, s.on);
+    if (in.osc2Heard[i])
+        o = in.weight2[i] * PairLanes(v.osc2, v.osc2Partner, run.wave2, s.f2, v.osc2SplitRatio,
+                                      v.osc2SplitInverse, v.osc2SplitMix, in.dt, s.on) +
+            o;
+    return s.volumeOutput * o;
+}
+
+// The filter's Run in the lanes it does not bypass.
+[[gnu::always_inline]] inline Lanes RunFilterLanes(VoiceLanes& v, const SampleValues& s, Lanes x) {
+    const Lanes high = x - (s.d * v.band + v.low);
+    const Lanes band = s.g * high + v.band;
+    const Lanes raw = s.g * band + v.low;
+    const Lanes t = raw * 0.1;
+    const Lanes low = 10.0 * t / (0.28 * (t * t) + 1.0);
+    v.band = Pick(s.filtered, band, v.band);
+    v.low = Pick(s.filtered, low, v.low);
+    return Pick(s.filtered, (1.0 - v.filterMix) * x + v.filterMix * low, x);
+}
+
+// One sample of RenderVoiceRun in every lane, step by step as there.
+[[gnu::always_inline]] inline Lanes SampleLanes(VoiceLanes& v, const LaneRun& run, int i) {
+    SampleValues s;
+    if (!BeginLanes(v, run, i, s)) return Splat(0.0);
+    if (run.in.fmOn) ModulateLanes(v, run, i, s);
+    if (Any(s.filterOn)) PrepareFilterLanes(v, run, i, s);
+    const Lanes x = MixLanes(v, run, i, s);
+    const Lanes y = Any(s.filtered) ? RunFilterLanes(v, s, x) : x;
+    return Pick(s.on, y, Splat(0.0));
 }
 
 void RenderLaneRun(Voice* voices, const VoiceInputs& in, int first, int end,
