@@ -6,15 +6,13 @@
 #include "MidiMessage.h"
 #include "MidiQueue.h"
 #include "Oscillator.h"
+#include "ParamId.h"
 #include "Voice.h"
 #include "VoiceLanes.h"
 
 #include <cstdint>
 
 constexpr int kVoiceCount = 8;
-constexpr int kParamCount = 38;
-constexpr int kParamSlots = 39; // one slot per parameter plus the oscillator-mix target
-constexpr int kMixTargetSlot = 38;
 
 // The engine has no host, window or lock of its own. Its owner (the product class) holds the
 // instance's stateLock around every call, and fills paramValues through ApplyParamChange;

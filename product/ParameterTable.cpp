@@ -2,6 +2,7 @@
 #include "ParameterTable.h"
 
 #include "IPluginBase.h"
+#include "ParamId.h"
 
 namespace {
 struct ParameterRow {
@@ -56,6 +57,9 @@ constexpr ParameterRow kParameterRows[] = {
     {kKindDouble, "Glide speed", "", 1, 1, 1000, 0.01, 0.1},
     {kKindDouble, "Master volume", "", 0.25, 0, 0.5, 0.01, 1},
 };
+
+static_assert(sizeof(kParameterRows) / sizeof(kParameterRows[0]) == kParamCount,
+              "one table row per named parameter slot");
 
 struct DisplayTextRow {
     int param;
