@@ -1,5 +1,6 @@
 // The module's entry points: each call builds one instance under the process-wide creation lock.
-#include "Kolvane.h"
+#include "IPluginVST.h"
+#include "PluginFactory.h"
 #include "RecursiveLock.h"
 #include "VstAbi.h"
 
@@ -22,7 +23,7 @@ RecursiveLock& CreationLock() {
 KOLVANE_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) {
     LockGuard hold(CreationLock());
     try {
-        Kolvane* plugin = new Kolvane(host);
+        IPluginVST* plugin = CreatePlugin(host);
         return plugin->Effect();
     } catch (...) {
         // Out of memory: hosts treat a null effect as a failed load.

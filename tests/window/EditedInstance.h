@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../module/TestHost.h"
+#include "ParamId.h"
 #include "XTestSession.h"
 
 #include <X11/keysym.h>
@@ -25,12 +26,11 @@ constexpr Box kFineKnob = {216, 40, 280, 104};      // parameter 2, centre-zero
 constexpr Box kVelocityFader = {610, 92, 635, 172}; // parameter 20, default 0
 constexpr Box kMasterKnob = {152, 360, 216, 424};   // parameter 37, never dimmed
 constexpr Box kVibratoKnob = {684, 54, 748, 118};   // parameter 26, never dimmed
-constexpr int kFilterEnabled = 12;
-constexpr int kCutoff = 13;
-constexpr int kFine = 2;
-constexpr int kVelocity = 20;
-constexpr int kVibrato = 26;
-constexpr int kMaster = 37;
+constexpr int kCutoff = kFilterCutoff;
+constexpr int kFine = kOsc1Fine;
+constexpr int kVelocity = kVolVelocity;
+constexpr int kVibrato = kVibratoAmount;
+constexpr int kMaster = kMasterVolume;
 
 class EditedInstance {
 public:
