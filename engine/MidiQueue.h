@@ -24,6 +24,8 @@ public:
     // Takes the next unhandled message; only valid after HasDue returned true.
     const MidiMessage& TakeFront() { return items[front++]; }
 
+    // Messages queued and not yet handled.
+    int32_t Pending() const { return size - front; }
     int32_t Front() const { return front; }
     int32_t Size() const { return size; }
     int32_t Capacity() const { return capacity; }

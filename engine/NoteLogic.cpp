@@ -4,6 +4,7 @@
 #include "EngineMath.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr int32_t kKindNoteOff = 8;
@@ -26,8 +27,11 @@ bool IsFree(const Voice& voice) {
 }
 } // namespace
 
-void SynthEngine::ProcessQueuedMidi(int32_t sample) {
-    while (midiQueue.HasDue(sample))
+void SynthEngine::ProcessQueuedMidi(int32_t sample, int32_t lastSample) {
+    // What is still queued at the block's last sample is due there, whatever its offset: blocks
+    // of constant size would never reach an offset past their end.
+    const int32_t reach = sample >= lastSample ? INT32_MAX : sample;
+    while (midiQueue.HasDue(reach))
         HandleMessage(midiQueue.TakeFront());
 }
 

@@ -141,23 +141,24 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
     in.mix = mixValues;
     in.cutoff = cutoffValues;
     in.osc2Heard = osc2HeardValues;
+    const int32_t lastSample = frameCount - 1;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
         PrepareBatch(count, cutoffTarget);
         // Messages take effect before their sample, so a run ends where the next one is due.
         for (int first = 0; first < count;) {
-            ProcessQueuedMidi(start + first);
-            const int end = RunEnd(start, count);
+            ProcessQueuedMidi(start + first, lastSample);
+            const int end = RunEnd(start, count, lastSample);
             RenderRun(in, first, end, outputs, start);
             first = end;
         }
     }
 }
 
-int SynthEngine::RunEnd(int start, int count) const {
+int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
     if (midiQueue.Front() >= midiQueue.Size()) return count;
     // Every message due at or before start + first has been handled, so the offset is later.
-    const int32_t offset = midiQueue.At(midiQueue.Front()).offset;
+    const int32_t offset = std::min(midiQueue.At(midiQueue.Front()).offset, lastSample);
     return static_cast<int>(std::min<int64_t>(count, int64_t{offset} - start));
 }
 

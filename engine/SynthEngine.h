@@ -30,7 +30,8 @@ public:
     // dt = 1 / sampleRate. Until this first runs, dt is 0 and the engine renders silence.
     void SetSampleRate(double sampleRate);
 
-    // Stores a message in time order; it takes effect when RenderBlock reaches its offset.
+    // Stores a message in time order; it takes effect when RenderBlock reaches its offset, or at
+    // the block's last sample when the offset lies at or past the block's end.
     void QueueMidi(const MidiMessage& message);
 
     // Translates parameter `index`'s new plain value into paramValues and the voices.
@@ -61,13 +62,14 @@ private:
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
     // The batch index at which the next queued message is due, at most count; called when no
     // message is due at the run's first sample.
-    int RunEnd(int start, int count) const;
+    int RunEnd(int start, int count, int32_t lastSample) const;
     double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
 
     // Note logic (NoteLogic.cpp).
-    void ProcessQueuedMidi(int32_t sample);
+    // Handles the messages due at block sample `sample`; at lastSample, every queued one.
+    void ProcessQueuedMidi(int32_t sample, int32_t lastSample);
     void HandleMessage(const MidiMessage& message);
     void NoteOn(int32_t note, double velocityValue, int32_t mode);
     void NoteOff(int32_t note, int32_t mode);

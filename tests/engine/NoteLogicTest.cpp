@@ -210,14 +210,38 @@ TEST_F(NoteLogic, QueueOrderDecidesHandling) {
     SendMidi(engine, kNoteOn, 61, 100, 4);   // earlier offset, queued later
     SendMidi(engine, kNoteOn, 62, 100, 8);   // equal offset: after 60
     SendMidi(engine, kNoteOn, 63, 100, 300); // beyond a 256-frame block
+    SendMidi(engine, kNoteOff, 63, 0, 280);  // beyond it too, but earlier
     Render(engine, 256);
-    EXPECT_EQ(HeldList(), (std::vector<int32_t>{61, 60, 62})) << "handled in offset order";
-    EXPECT_EQ(engine.Queue().Size() - engine.Queue().Front(), 1) << "offset 300 stays queued";
-    Render(engine, 300);
-    EXPECT_EQ(engine.Held().Count(), 3) << "offset 300 waits for a sample index of 300";
-    Render(engine, 301);
-    EXPECT_EQ(HeldList(), (std::vector<int32_t>{61, 60, 62, 63})) << "then it is handled";
+    EXPECT_EQ(HeldList(), (std::vector<int32_t>{61, 60, 62, 63})) << "handled in offset order";
+    EXPECT_EQ(engine.Queue().Pending(), 0) << "offsets past the block are handled within it";
+    EXPECT_EQ(engine.VoiceAt(3).volumeEnvelope.stage, kStageAttack)
+        << "the note-off at 280 comes before the note-on at 300";
     EXPECT_LT(engine.VoiceAt(3).volumeEnvelope.value, 0.05) << "at the block's last sample";
+}
+
+TEST_F(NoteLogic, LateNoteOffEndsItsNoteInItsBlock) {
+    const int32_t lateOffsets[] = {64, 65, 100000, 2147483647};
+    for (int32_t offset : lateOffsets) {
+        SendMidi(engine, kNoteOn, 60, 100);
+        Render(engine, 64);
+        SendMidi(engine, kNoteOff, 60, 0, offset);
+        Render(engine, 64);
+        EXPECT_EQ(engine.VoiceAt(0).volumeEnvelope.stage, kStageRelease)
+            << "a note-off at delta " << offset << " in a 64-frame block releases the note there";
+        Render(engine, 44100);
+    }
+}
+
+// One note per block with its note-off at the block's length, as a careless host sends it.
+TEST_F(NoteLogic, StreamOfLateNoteOffsKeepsTheQueueSmall) {
+    for (int block = 0; block < 3000; ++block) {
+        SendMidi(engine, kNoteOn, 60, 100, 0);
+        SendMidi(engine, kNoteOff, 60, 0, 64);
+        Render(engine, 64);
+        ASSERT_EQ(engine.Queue().Pending(), 0) << "block " << block << " leaves nothing queued";
+    }
+    EXPECT_EQ(engine.Queue().Capacity(), 1024) << "the storage never grows";
+    EXPECT_EQ(engine.Held().Count(), 0) << "every note-off found its note";
 }
 
 TEST_F(NoteLogic, EqualOffsetsKeepArrivalOrder) {

@@ -267,7 +267,8 @@ void ReferenceEngine::Handle(const MidiMessage& m) {
 
 void ReferenceEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     for (int s = 0; s < frameCount; ++s) {
-        while (front < queue.size() && queue[front].offset <= s)
+        // At the block's last sample every queued message is due, however late its offset.
+        while (front < queue.size() && (queue[front].offset <= s || s == frameCount - 1))
             Handle(queue[front++]);
         params[8] += (params[38] - params[8]) * 100 * dt;
         params[13] += (cutoffTarget - params[13]) * 100 * dt;

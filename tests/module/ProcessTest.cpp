@@ -172,6 +172,22 @@ TEST_F(Process, MalformedCallsRenderNothing) {
     EXPECT_EQ(FirstNonZero(left), 0) << "the queued note still plays afterwards";
 }
 
+// A careless host stamps each note-off with the block's length, in blocks of one size: every
+// note-off still ends its note within its block, however many come.
+TEST_F(Process, NoteOffAtTheBlockLengthEndsItsNote) {
+    constexpr int kShort = 64;
+    host.Start(44100.0f, kShort);
+    for (int block = 0; block < 2000; ++block) {
+        host.SendMidi(0, 0x90, 60, 100);
+        host.SendMidi(kShort, 0x80, 60, 0);
+        host.RenderDouble(kShort, left, right);
+    }
+    EXPECT_NE(FirstNonZero(left), -1) << "the last note sounds";
+    for (int block = 0; block < 100; ++block) // 145 ms, past the 32 ms release
+        host.RenderDouble(kShort, left, right);
+    EXPECT_EQ(FirstNonZero(left), -1) << "the last note-off has ended its note: silence";
+}
+
 TEST_F(Process, BlocksLargerThanAnnouncedRenderWhole) {
     host.Start(44100.0f, 64);
     host.SendMidi(0, 0x90, 60, 100);

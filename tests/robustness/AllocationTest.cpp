@@ -150,6 +150,20 @@ TEST_F(Allocation, MoreThan1024UnhandledMessagesGrowTheQueue) {
     EXPECT_EQ(Counted([&] { RenderAllPaths(); }), 0) << "rendering them allocates nothing";
 }
 
+// A careless host stamps each note-off with the block's length, block after block.
+TEST_F(Allocation, NoteOffsAtTheBlockLengthAllocateNothing) {
+    EventList list;
+    long rendered = 0;
+    for (int block = 0; block < 3000; ++block) {
+        list.Add(Midi(0, 0x90, 60, 100));
+        list.Add(Midi(kFrames, 0x80, 60, 0));
+        Deliver(list);
+        rendered += Counted([&] { RenderAllPaths(); });
+    }
+    EXPECT_EQ(delivered, 0) << "the late note-offs never pile up until the queue grows";
+    EXPECT_EQ(rendered, 0) << "nor do their notes pile up in the held-note array";
+}
+
 TEST_F(Allocation, BlockLargerThanAnnouncedGrowsTheScratchBuffers) {
     // Larger than any size the scratch buffers ever had (they start at 1024 frames).
     constexpr int kLarge = 16 * kFrames;
