@@ -1,5 +1,6 @@
 // How long voices keep computing after a released chord has faded out, and what that costs,
 // with the host's audio thread in its default floating-point mode or in flush-to-zero.
+#include "DriftGenerator.h"
 #include "Kolvane.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +59,10 @@ void BM_ReleasedChordTail(benchmark::State& state) {
     const unsigned hostMode = _mm_getcsr();
     if (state.range(0) != 0) _mm_setcsr(hostMode | kHostFlushToZero);
     using Clock = std::chrono::steady_clock;
+    // Every run starts from the same drift, so that the two modes' figures compare.
+    static const DriftState kFirstDrift = DriftGenerator::Snapshot();
     for (auto _ : state) {
+        DriftGenerator::Restore(kFirstDrift);
         Kolvane& plugin = *new Kolvane(&SilentHost); // effClose deletes it
         AEffect* effect = plugin.Effect();
         Dispatch(effect, effOpen, 0);
