@@ -1,6 +1,7 @@
 // The five AEffect callbacks: three process paths and the parameter get and set.
 #include "IPluginVST.h"
 
+#include "FloatMode.h"
 #include "IGraphics.h"
 
 #include <cmath>
@@ -41,6 +42,7 @@ void IPluginVST::EnsureScratchFrames(int frames) {
 
 void VSTCALLBACK IPluginVST::EntryProcessDoubleReplacing(AEffect* effect, double** inputs,
                                                          double** outputs, VstInt32 frames) {
+    FloatModeScope mode; // the samples must not depend on the host's floating-point mode
     IPluginVST* plugin = FromEffect(effect);
     if (!plugin) return;
     LockGuard hold(plugin->stateLock);
@@ -60,12 +62,14 @@ void VSTCALLBACK IPluginVST::EntryProcessDoubleReplacing(AEffect* effect, double
 
 void VSTCALLBACK IPluginVST::EntryProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                                    VstInt32 frames) {
+    FloatModeScope mode;
     IPluginVST* plugin = FromEffect(effect);
     if (plugin) plugin->RenderFloatBlock(inputs, outputs, frames, false);
 }
 
 void VSTCALLBACK IPluginVST::EntryProcessAccumulating(AEffect* effect, float** inputs,
                                                       float** outputs, VstInt32 frames) {
+    FloatModeScope mode;
     IPluginVST* plugin = FromEffect(effect);
     if (plugin) plugin->RenderFloatBlock(inputs, outputs, frames, true);
 }
