@@ -7,7 +7,7 @@
 
 #include <xmmintrin.h>
 
-// The SSE mode every render runs in, whatever the host's thread had set: round to nearest,
+// The SSE mode every call from the host runs in, whatever its thread had set: round to nearest,
 // every exception masked, and results and inputs below the smallest normal double (2.2e-308)
 // taken as 0 (flush-to-zero, denormals-are-zero), so that decaying states never crawl through
 // the slow subnormal range and the samples cannot depend on the host's choice.

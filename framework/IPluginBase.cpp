@@ -2,6 +2,7 @@
 #include "IPluginBase.h"
 
 #include "FixedText.h"
+#include "FloatMode.h"
 #include "NumberText.h"
 #include "editor/IGraphics.h"
 
@@ -121,6 +122,7 @@ bool IPluginBase::ParamsMatchValues(const double* values, int startIndex) {
 }
 
 void IPluginBase::SetParamFromEditor(int index, double normalized) {
+    FloatModeScope mode; // the window thread is the host's on Windows: our arithmetic mode
     LockGuard hold(stateLock);
     IParameter* param = Param(index);
     if (!param) return;

@@ -131,6 +131,7 @@ void IPluginVST::CastDoublesToFloats(VstInt32 frames) {
 }
 
 float VSTCALLBACK IPluginVST::EntryGetParameter(AEffect* effect, VstInt32 index) {
+    FloatModeScope mode;
     IPluginVST* plugin = FromEffect(effect);
     if (!plugin) return 0.0f;
     LockGuard hold(plugin->stateLock);
@@ -139,6 +140,7 @@ float VSTCALLBACK IPluginVST::EntryGetParameter(AEffect* effect, VstInt32 index)
 }
 
 void VSTCALLBACK IPluginVST::EntrySetParameter(AEffect* effect, VstInt32 index, float value) {
+    FloatModeScope mode; // parameter mappings reach the engine: the same arithmetic in any host
     IPluginVST* plugin = FromEffect(effect);
     if (!plugin) return;
     LockGuard hold(plugin->stateLock);

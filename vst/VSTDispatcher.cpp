@@ -1,6 +1,7 @@
 // The dispatcher: every host command and query, one small case per opcode, under stateLock.
 #include "IPluginVST.h"
 
+#include "FloatMode.h"
 #include "HostText.h"
 #include "IGraphics.h"
 #include "MidiMessage.h"
@@ -36,6 +37,7 @@ constexpr Capability kCapabilities[] = {
 
 VstIntPtr VSTCALLBACK IPluginVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                                 VstIntPtr value, void* ptr, float opt) {
+    FloatModeScope mode; // programs, chunks and texts set engine values: our arithmetic mode
     IPluginVST* plugin = FromEffect(effect);
     if (!plugin) return 0;
     if (opcode == effClose) {

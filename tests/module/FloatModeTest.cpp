@@ -1,4 +1,4 @@
-// The samples do not depend on the floating-point mode the host's audio thread has set.
+// The samples do not depend on the floating-point mode the host's threads have set.
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +31,12 @@ void SetMode(const HostMode& mode) {
     __asm__ volatile("fldcw %0" : : "m"(mode.x87));
 }
 
+// The control bits only: the six exception flags in MXCSR record arithmetic, not a mode.
 bool ModeIs(const HostMode& mode) {
+    constexpr unsigned int kFlags = 0x3F;
     unsigned short x87 = 0;
     __asm__ volatile("fnstcw %0" : "=m"(x87));
-    return _mm_getcsr() == mode.sse && x87 == mode.x87;
+    return (_mm_getcsr() & ~kFlags) == (mode.sse & ~kFlags) && x87 == mode.x87;
 }
 
 void SendChord(TestHost& host, int status, int velocity) {
@@ -49,38 +51,50 @@ struct Render {
 
 // Program 1, polyphonic: a chord held for a second and released; its resonant filter rings down
 // through the subnormal range about 78 s later, where a second chord finds the voices at rest or
-// not. The blocks take the three process paths in turn; `mode` is the audio thread's around each
-// block's event delivery and process call.
-Render RenderRingDown(const HostMode& mode) {
+// not. The blocks take the three process paths in turn. The host's threads are in `mode` from
+// the instance's creation to its end, so every call meets it: dispatcher, parameters, process.
+Render RenderInMode(const HostMode& mode) {
     FreshModule fresh;
     TestHost host(fresh.Module());
-    host.Create();
-    host.Start(static_cast<float>(kRate), kFrames);
-    host.Dispatch(effSetProgram, 0, 1);
-    host.effect->setParameter(host.effect, 35, 0.0f);
+    Render render;
+    auto call = [&](auto&& hostCall) {
+        hostCall();
+        if (!ModeIs(mode)) ++render.callsChangingTheMode;
+    };
+    call([&] { host.Create(); });
+    call([&] { host.Start(static_cast<float>(kRate), kFrames); });
+    call([&] { host.Dispatch(effSetProgram, 0, 1); });
+    call([&] { host.effect->setParameter(host.effect, 35, 0.0f); });
     constexpr long kRelease = kRate / kFrames;
     constexpr long kSecondChord = kRelease + 79 * kRate / kFrames;
     constexpr long kBlocks = kSecondChord + kRate / kFrames;
-    Render render;
     render.left.reserve(kBlocks * kFrames);
     std::vector<double> left(kFrames), right(kFrames);
     std::vector<float> floatLeft(kFrames), floatRight(kFrames);
     double* doubles[2] = {left.data(), right.data()};
     float* floats[2] = {floatLeft.data(), floatRight.data()};
     for (long block = 0; block < kBlocks; ++block) {
-        SetMode(mode);
-        if (block == 0 || block == kSecondChord) SendChord(host, 0x90, 100);
-        if (block == kRelease) SendChord(host, 0x80, 0);
+        if (block == 0 || block == kSecondChord) call([&] { SendChord(host, 0x90, 100); });
+        if (block == kRelease) call([&] { SendChord(host, 0x80, 0); });
         floatLeft.assign(kFrames, 0.0f);
-        if (block % 3 == 0)
-            host.effect->processDoubleReplacing(host.effect, nullptr, doubles, kFrames);
-        if (block % 3 == 1) host.effect->processReplacing(host.effect, nullptr, floats, kFrames);
-        if (block % 3 == 2) host.effect->process(host.effect, nullptr, floats, kFrames);
-        if (!ModeIs(mode)) ++render.callsChangingTheMode;
-        SetMode(kPlainMode);
+        call([&] {
+            if (block % 3 == 0)
+                host.effect->processDoubleReplacing(host.effect, nullptr, doubles, kFrames);
+            if (block % 3 == 1)
+                host.effect->processReplacing(host.effect, nullptr, floats, kFrames);
+            if (block % 3 == 2) host.effect->process(host.effect, nullptr, floats, kFrames);
+        });
         for (int i = 0; i < kFrames; ++i)
             render.left.push_back(block % 3 == 0 ? left[i] : floatLeft[i]);
     }
+    call([&] { host.Close(); });
+    return render;
+}
+
+Render RenderRingDown(const HostMode& mode) {
+    SetMode(mode);
+    Render render = RenderInMode(mode);
+    SetMode(kPlainMode);
     return render;
 }
 
@@ -93,7 +107,7 @@ long FirstDifference(const std::vector<double>& a, const std::vector<double>& b)
 
 TEST(FloatMode, HostModesGiveTheSameSamples) {
     const Render plain = RenderRingDown(kPlainMode);
-    EXPECT_EQ(plain.callsChangingTheMode, 0) << "every process call gives the host's mode back";
+    EXPECT_EQ(plain.callsChangingTheMode, 0) << "every call gives the host's mode back";
     for (const HostMode& mode : kOtherModes) {
         const Render other = RenderRingDown(mode);
         EXPECT_EQ(FirstDifference(plain.left, other.left), -1)
