@@ -1,5 +1,6 @@
 // Real pointer input on the editor window: gestures reach the host framed by begin and end edit.
 #include "EditedInstance.h"
+#include "x11/X11Input.h"
 
 #include <string>
 
@@ -156,4 +157,19 @@ TEST_F(EditorWindowTest, KeysOverTheEditorReachTheHostTopLevelWindow) {
         EXPECT_TRUE(p.window.WaitForSentKey(KeyRelease, code))
             << XKeysymToString(key) << " released reaches the host window";
     }
+}
+
+// The codes a control is offered: space, the arrows, then digits and letters in a row; other
+// keys are never offered and go to the host as they are.
+TEST(EditorKeyCodes, XKeysMapToTheEditorsCodes) {
+    struct Key {
+        KeySym symbol;
+        int code;
+    };
+    const Key keys[] = {{XK_space, 0},        {XK_Up, 1},        {XK_Down, 2}, {XK_Left, 3},
+                        {XK_Right, 4},        {XK_0, 5},         {XK_9, 14},   {XK_a, 15},
+                        {XK_A, 15},           {XK_z, 40},        {XK_Z, 40},   {XK_F5, KeyNone},
+                        {XK_Return, KeyNone}, {XK_KP_1, KeyNone}};
+    for (const Key& key : keys)
+        EXPECT_EQ(EditorKeyCode(key.symbol), key.code) << XKeysymToString(key.symbol);
 }
