@@ -39,7 +39,9 @@ public:
     void AddBackground(const IFilmstrip& background);
     int AddControl(IControl* control); // takes ownership; returns the list index
 
-    // --- Drawing (window thread) ---
+    // --- Drawing (window thread, never under stateLock) ---
+    // Control values, paint flags, dimming and blend weights are atomics in each control, so
+    // host threads change them while this runs and the audio thread never waits on a paint.
     bool BlitFrame(const IFilmstrip& strip, const IPixelRect& dest, int srcX, int srcY,
                    const IBlend* blend);
     // The bounding box of every control that needs painting; false when none does.

@@ -12,7 +12,9 @@
 //
 // Everything here runs on the thread that opened the window: the host's thread for
 // effEditOpen and effEditClose (stateLock held by the dispatcher), and the window procedure
-// with its timer and input on that same thread (no lock; gestures take it in the core).
+// with its timer and input on that same thread. The timer and WM_PAINT collect, paint and
+// copy without stateLock; a gesture takes it in the core only for the step that changes a
+// control.
 class IGraphicsWin : public IGraphics {
 public:
     IGraphicsWin(IPluginBase* plugin, int width, int height, int frameRate);

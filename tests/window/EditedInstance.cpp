@@ -1,6 +1,7 @@
 // An instance with an open editor, and the fixture that skips without an X server.
 #include "EditedInstance.h"
 
+#include <chrono>
 #include <cstdlib>
 
 EditedInstance::EditedInstance(XTestSession& xSession, int x, int y)
@@ -62,6 +63,23 @@ void EditedInstance::SyncWithEditor() {
     Wheel(kMasterKnob, Param(kMaster) < 0.5f ? Button4 : Button5);
     ASSERT_TRUE(WaitUntil([&] { return EditCalls(kMaster).size() > before; }))
         << "the editor answers a wheel notch on the master volume knob";
+}
+
+HeldLock::HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld)
+    : holder([this, &lock, whileHeld] {
+          LockGuard hold(lock);
+          whileHeld();
+          held.store(true);
+          while (!released.load())
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }) {
+    while (!held.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+HeldLock::~HeldLock() {
+    released.store(true);
+    holder.join();
 }
 
 void EditorWindowTest::SetUp() {

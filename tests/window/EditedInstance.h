@@ -6,10 +6,14 @@
 
 #include "../module/TestHost.h"
 #include "ParamId.h"
+#include "RecursiveLock.h"
 #include "XTestSession.h"
 
 #include <X11/keysym.h>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 // A control's rectangle in editor pixels, as laid out by the product.
 struct Box {
@@ -61,6 +65,21 @@ public:
     TestHost host;
     HostWindow window;
     Window editor = 0;
+};
+
+// Holds a lock on a thread of its own, as a busy host thread does, from construction until
+// destruction; `whileHeld` runs on that thread first, inside the lock.
+class HeldLock {
+public:
+    HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread holder;
 };
 
 // Every test here gets a fresh instance with its editor open.

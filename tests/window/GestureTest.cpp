@@ -1,8 +1,11 @@
 // Real pointer input on the editor window: gestures reach the host framed by begin and end edit.
 #include "EditedInstance.h"
+#include "Kolvane.h"
 #include "x11/X11Input.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -90,6 +93,39 @@ TEST_F(EditorWindowTest, ARightDragPastTheEditorsTopEdgeKeepsDrivingTheFader) {
     ASSERT_TRUE(WaitUntil([&] { return EndsWithEndEdit(p.EditOpcodes(kVelocity), 3); }));
     EXPECT_EQ(p.Param(kVelocity), 1.0f)
         << "dragging with the right button held past the top edge moves the handle to the top";
+}
+
+// The event thread handles input only under stateLock, so its host notifications never reach a
+// host while one of the host's threads is inside a call of the plug-in; its painting goes on.
+TEST_F(EditorWindowTest, InputWaitsForAHostThreadHoldingTheStateLock) {
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    TestHost recorder;
+    Kolvane edited(&TestHost::Callback);
+    AEffect* effect = edited.Effect();
+    effect->user = &recorder;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    Window editor = p.window.WaitForEditor();
+    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    auto fineEdits = [&] {
+        std::vector<VstInt32> opcodes;
+        for (const HostCall& call : recorder.Calls()) {
+            bool edit = call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit;
+            if (edit && call.index == kFine) opcodes.push_back(call.opcode);
+        }
+        return opcodes;
+    };
+    {
+        HeldLock busyHost(edited.StateLock(), [] {});
+        session.MoveTo(editor, kFineKnob.CenterX(), kFineKnob.CenterY());
+        session.Click(Button1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(fineEdits().empty()) << "no begin-edit reaches the host while the lock is held";
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return fineEdits() == std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit};
+    })) << "once the lock is free, the click reaches the host whole";
 }
 
 struct ClickCase {
