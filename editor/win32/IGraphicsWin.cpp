@@ -112,6 +112,7 @@ void IGraphicsWin::CloseEditorWindow() {
     DestroyWindow(window); // the timer dies with it
     window = nullptr;
     ReleaseWindowClass(moduleHandle);
+    EndGesture(); // a button still held: its release will never reach the editor
 }
 
 void* IGraphicsWin::NativeWindow() const {

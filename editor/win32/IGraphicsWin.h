@@ -26,7 +26,7 @@ public:
     // and returns it, or null. Re-opening while open keeps the place and size the host gave.
     void* OpenEditorWindow(void* parent) override;
     // Called by effEditClose (stateLock held), WM_CLOSE, a re-open and the destructor: destroys
-    // the window; controls, values and the surface stay.
+    // the window and ends a gesture it cut off; controls, values and the surface stay.
     void CloseEditorWindow() override;
     void* NativeWindow() const override; // the open window's HWND, or null
 

@@ -83,8 +83,10 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
+    bool wasOpen = window != 0;
     StopEventThread();
     ReleaseWindowResources();
+    if (wasOpen) EndGesture(); // a button still held: its release will never come
 }
 
 // At the parent's corner, at the editor's size.

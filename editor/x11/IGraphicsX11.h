@@ -29,7 +29,8 @@ public:
     // An open window is re-created at its place inside the parent and at its size.
     void* OpenEditorWindow(void* parent) override;
     // effEditClose and destruction, stateLock held or not: ends the event thread and frees the
-    // window, its image and the connection. Controls, values and surface stay.
+    // window, its image and the connection, then ends a gesture the closing cut off (its
+    // end-edit goes to the host from this thread). Controls, values and surface stay.
     void CloseEditorWindow() override;
     // The editor window's XID as a pointer, null while closed.
     void* NativeWindow() const override;

@@ -1,6 +1,7 @@
 // An instance with an open editor, and the fixture that skips without an X server.
 #include "EditedInstance.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -59,10 +60,14 @@ void EditedInstance::DragDown(const Box& box, int pixels, unsigned int button) {
 }
 
 void EditedInstance::SyncWithEditor() {
-    size_t before = EditCalls(kMaster).size();
+    auto ends = [this] {
+        std::vector<VstInt32> opcodes = EditOpcodes(kMaster);
+        return std::count(opcodes.begin(), opcodes.end(), audioMasterEndEdit);
+    };
+    auto before = ends();
     Wheel(kMasterKnob, Param(kMaster) < 0.5f ? Button4 : Button5);
-    ASSERT_TRUE(WaitUntil([&] { return EditCalls(kMaster).size() > before; }))
-        << "the editor answers a wheel notch on the master volume knob";
+    ASSERT_TRUE(WaitUntil([&] { return ends() > before; }))
+        << "the editor answers a wheel notch on the master volume knob with a whole edit";
 }
 
 HeldLock::HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld)

@@ -58,7 +58,7 @@ public:
     void Wheel(const Box& box, unsigned int button);
     void DragDown(const Box& box, int pixels, unsigned int button = Button1);
     // Returns once the editor has handled every input sent before: a wheel notch on the
-    // master volume knob, which is never dimmed, has reached the host as an automate call.
+    // master volume knob, which is never dimmed, has reached the host as a whole edit.
     void SyncWithEditor();
 
     XTestSession& session;
