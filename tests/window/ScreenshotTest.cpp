@@ -134,6 +134,37 @@ TEST_F(EditorWindowTest, TheWindowPaintsWhileAHostThreadHoldsTheStateLock) {
     }
 }
 
+// Values and dimming change on a host thread while the window thread paints them without the
+// lock: every change still reaches the screen, and the last state is what stays shown.
+TEST_F(EditorWindowTest, HostThreadChangesWhileTheWindowPaintsEndUpShown) {
+    // The waveform, mix, FM mode, filter and vibrato dim controls; cutoff and volume do not.
+    const int indices[] = {kOsc1Waveform, kOscMix,        kFmMode,    kFilterEnabled,
+                           kFilterCutoff, kVibratoAmount, kVoiceMode, kMasterVolume};
+    constexpr int kRounds = 300;
+    auto valueOf = [](int round) { return static_cast<float>((round % 11) / 10.0); };
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    Kolvane edited(nullptr);
+    AEffect* effect = edited.Effect();
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    Window editor = p.window.WaitForEditor();
+    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    std::thread host([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int index : indices)
+                effect->setParameter(effect, index, valueOf(round));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    host.join();
+    ReferenceEditor reference;
+    for (int index : indices)
+        reference.SetParameter(index, valueOf(kRounds - 1));
+    ExpectWindowShows(session.Connection(), editor, reference.Colours(),
+                      "editor-window-after-host-changes.png");
+}
+
 TEST_F(EditorWindowTest, WindowShowsWhatAnInProcessEditorPaints) {
     enum Step { Opened, FilterSwitchClicked, HostWindowShownAgain };
     struct State {
