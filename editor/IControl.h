@@ -17,7 +17,7 @@ public:
     IControl(const IControl&) = delete;
     IControl& operator=(const IControl&) = delete;
 
-    // --- Gestures: window thread, stateLock held by the graphics core ---
+    // --- Gestures: window thread, stateLock held by the graphics core for each call ---
     virtual void Press(int, int, const IMouseFlags&) {}
     virtual void Release(int, int, const IMouseFlags&) {}
     virtual void Drag(int, int, int, int, const IMouseFlags&) {}
@@ -49,6 +49,9 @@ public:
     // Window thread, after each paint: a pending second paint becomes the dirty flag.
     virtual void MarkClean();
     virtual bool NeedsPaint() const;
+    // True when Wheel sends a value (knobs, faders): the core frames a turn with begin and
+    // end edit, so a control that ignores the wheel never makes the host see an empty edit.
+    virtual bool TakesWheel() const { return false; }
 
     // --- Queries ---
     const IPixelRect& Bounds() const { return bounds; }

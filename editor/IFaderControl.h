@@ -14,6 +14,7 @@ public:
     void Press(int x, int y, const IMouseFlags& flags) override;
     void Drag(int x, int y, int dx, int dy, const IMouseFlags& flags) override;
     void Wheel(int x, int y, const IMouseFlags& flags, int notches) override;
+    bool TakesWheel() const override { return true; }
     bool Paint(IGraphics* graphics) override;
 
     // Window thread, stateLock held: centres the handle on the pointer and sends the value;

@@ -39,7 +39,9 @@ public:
     void AddBackground(const IFilmstrip& background);
     int AddControl(IControl* control); // takes ownership; returns the list index
 
-    // --- Drawing (window thread) ---
+    // --- Drawing (window thread, never under stateLock) ---
+    // Control values, paint flags, dimming and blend weights are atomics in each control, so
+    // host threads change them while this runs and the audio thread never waits on a paint.
     bool BlitFrame(const IFilmstrip& strip, const IPixelRect& dest, int srcX, int srcY,
                    const IBlend* blend);
     // The bounding box of every control that needs painting; false when none does.
@@ -48,13 +50,18 @@ public:
     void MarkAllControlsDirty();
 
     // --- Input (window thread), positions in editor pixels ---
+    // Every value a gesture sends the host lies inside one begin-edit/end-edit pair, and every
+    // end-edit closes a begin-edit: the press, a double click and a wheel turn open an edit;
+    // the release, the next press and the window's closing end it.
     int ControlAt(int x, int y) const;
     void HandleMouseDown(int x, int y, const IMouseFlags& flags);
     void HandleMouseUp(int x, int y, const IMouseFlags& flags);
     void HandleMouseDrag(int x, int y, const IMouseFlags& flags);
     void HandleDoubleClick(int x, int y, const IMouseFlags& flags);
     void HandleMouseWheel(int x, int y, const IMouseFlags& flags, int notches);
-    bool HandleKeyDown(int x, int y, int key);
+    bool HandleKeyDown(int x, int y, int key); // key: an IKeyCode
+    // The window is closing: the gesture ends, and an edit still open gets its end-edit.
+    void EndGesture();
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -78,6 +85,12 @@ protected:
     int lastMouseX = 0;
     int lastMouseY = 0;
     IControl* keyCatcher = nullptr;
+
+private:
+    // The host has a begin-edit for parameter editParam and not yet its end-edit (-1: none).
+    void BeginEdit(int paramIndex);
+    void EndEdit();
+    int editParam = -1;
 };
 
 // The window layer of this platform (win32/ or x11/) makes the editor object.

@@ -1,4 +1,4 @@
-// Small value types of the editor: rectangles, image strips, composition modes, mouse flags.
+// Small value types of the editor: rectangles, image strips, composition modes, mouse flags, keys.
 #pragma once
 
 class ImageBitmap;
@@ -55,3 +55,24 @@ struct IMouseFlags {
     bool control = false;
     bool alt = false;
 };
+
+// The editor's key codes, the same on every window system: the keys a window offers the
+// editor before passing them on to the host. Digits and letters run on from their first code,
+// past the last enumerator, so the type is a whole int.
+enum IKeyCode : int {
+    KeyNone = -1, // a key the editor is never offered
+    KeySpace = 0,
+    KeyUp = 1,
+    KeyDown = 2,
+    KeyLeft = 3,
+    KeyRight = 4,
+    KeyDigit0 = 5,   // to KeyDigit0 + 9 for "9"
+    KeyLetterA = 15, // to KeyLetterA + 25 for "Z", whatever the case
+};
+
+inline IKeyCode DigitKey(int digit) {
+    return static_cast<IKeyCode>(KeyDigit0 + digit);
+}
+inline IKeyCode LetterKey(int letter) { // 0 for "A"
+    return static_cast<IKeyCode>(KeyLetterA + letter);
+}

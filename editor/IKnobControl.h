@@ -9,6 +9,7 @@ public:
     // times less with shift or control; moving up (or right) raises it.
     void Drag(int x, int y, int dx, int dy, const IMouseFlags& flags) override;
     void Wheel(int x, int y, const IMouseFlags& flags, int notches) override;
+    bool TakesWheel() const override { return true; }
 
 protected:
     IKnobControl(IPluginBase* plugin, const IPixelRect& bounds, int paramIndex, int orientation,

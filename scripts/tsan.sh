@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer configuration in build-tsan/ and runs everything that shares data
 # across threads: the stress test (one instance driven from four threads while more are
-# created and destroyed), the X11 editor window, the editor core, the drift generator and the
-# lock. Fails on any report.
+# created and destroyed), the X11 editor window (opened, closed and painting without stateLock
+# while host threads change values and dimming, or hold the lock), the editor core, the drift
+# generator and the lock. Fails on any report.
 # Usage: scripts/tsan.sh [stress seconds, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -45,25 +45,25 @@ IMouseFlags MouseFlags(WPARAM wParam) {
     return flags;
 }
 
-// The editor's key code for the keys it is offered first; -1 for every other key.
-int EditorKeyCode(WPARAM key) {
+// The editor's key code for the keys it is offered first; KeyNone for every other key.
+IKeyCode EditorKeyCode(WPARAM key) {
     switch (key) {
     case VK_SPACE:
-        return 0;
+        return KeySpace;
     case VK_UP:
-        return 1;
+        return KeyUp;
     case VK_DOWN:
-        return 2;
+        return KeyDown;
     case VK_LEFT:
-        return 3;
+        return KeyLeft;
     case VK_RIGHT:
-        return 4;
+        return KeyRight;
     default:
         break;
     }
-    if (key >= '0' && key <= '9') return 5 + static_cast<int>(key - '0');
-    if (key >= 'A' && key <= 'Z') return 15 + static_cast<int>(key - 'A');
-    return -1;
+    if (key >= '0' && key <= '9') return DigitKey(static_cast<int>(key - '0'));
+    if (key >= 'A' && key <= 'Z') return LetterKey(static_cast<int>(key - 'A'));
+    return KeyNone;
 }
 } // namespace
 
@@ -112,6 +112,7 @@ void IGraphicsWin::CloseEditorWindow() {
     DestroyWindow(window); // the timer dies with it
     window = nullptr;
     ReleaseWindowClass(moduleHandle);
+    EndGesture(); // a button still held: its release will never reach the editor
 }
 
 void* IGraphicsWin::NativeWindow() const {
@@ -236,8 +237,8 @@ void IGraphicsWin::OnWheel(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT IGraphicsWin::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-    int key = EditorKeyCode(wParam);
-    if (key >= 0) {
+    IKeyCode key = EditorKeyCode(wParam);
+    if (key != KeyNone) {
         POINT pointer = {};
         GetCursorPos(&pointer);
         ScreenToClient(window, &pointer);

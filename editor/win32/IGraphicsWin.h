@@ -12,7 +12,9 @@
 //
 // Everything here runs on the thread that opened the window: the host's thread for
 // effEditOpen and effEditClose (stateLock held by the dispatcher), and the window procedure
-// with its timer and input on that same thread (no lock; gestures take it in the core).
+// with its timer and input on that same thread. The timer and WM_PAINT collect, paint and
+// copy without stateLock; a gesture takes it in the core only for the step that changes a
+// control.
 class IGraphicsWin : public IGraphics {
 public:
     IGraphicsWin(IPluginBase* plugin, int width, int height, int frameRate);
@@ -24,7 +26,7 @@ public:
     // and returns it, or null. Re-opening while open keeps the place and size the host gave.
     void* OpenEditorWindow(void* parent) override;
     // Called by effEditClose (stateLock held), WM_CLOSE, a re-open and the destructor: destroys
-    // the window; controls, values and the surface stay.
+    // the window and ends a gesture it cut off; controls, values and the surface stay.
     void CloseEditorWindow() override;
     void* NativeWindow() const override; // the open window's HWND, or null
 

@@ -83,8 +83,10 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
+    bool wasOpen = window != 0;
     StopEventThread();
     ReleaseWindowResources();
+    if (wasOpen) EndGesture(); // a button still held: its release will never come
 }
 
 // At the parent's corner, at the editor's size.
@@ -137,7 +139,6 @@ bool IGraphicsX11::CreateWindowResources(const Placement& placement) {
     captured = false;
     clicks.Reset();
     exposed = {};
-    pendingPresent = {};
     return true;
 }
 
@@ -224,24 +225,14 @@ void IGraphicsX11::LeaveStateLock() {
 }
 
 void IGraphicsX11::Tick() {
-    if (!EnterStateLock()) return;
     IPixelRect region;
     if (CollectDirtyRegion(&region)) PaintRegion(region);
-    LeaveStateLock();
-    PresentPending();
 }
 
+// Only this thread paints into the surface, so what it puts cannot change meanwhile.
 bool IGraphicsX11::PresentRegion(const IPixelRect& region) {
-    if (servedEditor == this) pendingPresent = pendingPresent.Union(region);
+    if (servedEditor == this && windowAlive) image.Put(region);
     return true;
-}
-
-// The upload runs outside stateLock, so the audio thread never waits on the X server. Only
-// this thread paints into the surface, so it cannot change meanwhile.
-void IGraphicsX11::PresentPending() {
-    if (pendingPresent.Empty()) return;
-    if (windowAlive) image.Put(pendingPresent);
-    pendingPresent = {};
 }
 
 void IGraphicsX11::HandleEvent(XEvent& event) {
@@ -278,15 +269,15 @@ void IGraphicsX11::OnExpose(const XExposeEvent& event) {
     if (event.count > 0) return; // more rectangles of the same exposure follow
     IPixelRect region = exposed;
     exposed = {};
-    if (!EnterStateLock()) return;
     // A paint cleans every control, so one still waiting for its tick is painted now too.
     IPixelRect dirty;
     if (CollectDirtyRegion(&dirty)) region = region.Union(dirty);
     PaintRegion(region);
-    LeaveStateLock();
-    PresentPending();
 }
 
+// Input runs under stateLock, so a host callback from this thread (begin-edit, automate,
+// end-edit) never meets a host thread inside one of the plug-in's calls: a host that takes
+// its own lock around effEditClose cannot deadlock against it.
 void IGraphicsX11::OnButtonPress(const XButtonEvent& event) {
     if (event.button == Button4 || event.button == Button5) {
         if (!EnterStateLock()) return;
@@ -329,9 +320,9 @@ void IGraphicsX11::OnMotion(const XMotionEvent& event) {
 }
 
 void IGraphicsX11::OnKeyPress(XKeyEvent& event) {
-    int key = EditorKeyCode(XLookupKeysym(&event, 0));
+    IKeyCode key = EditorKeyCode(XLookupKeysym(&event, 0));
     bool consumed = false;
-    if (key >= 0 && EnterStateLock()) {
+    if (key != KeyNone && EnterStateLock()) {
         consumed = HandleKeyDown(event.x, event.y, key);
         LeaveStateLock();
     }

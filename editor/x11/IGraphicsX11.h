@@ -12,23 +12,25 @@
 // Opens the editor as a borderless child of the window the host passes with effEditOpen. X has
 // no window procedure on the host's thread, so each open editor owns a connection and a thread
 // that runs the event loop and the repaint timer (every trunc(1000 / frameRate) ms), whether or
-// not the host sends effEditIdle. That thread does everything under the plug-in's stateLock,
-// taken with a try-lock that gives up once a close is asked for: effEditClose arrives with the
-// lock held and waits for the thread to end.
+// not the host sends effEditIdle. That thread paints, collects dirty controls and uploads
+// without stateLock. It takes the lock only to handle an input event (the gesture's steps and
+// its host notifications), with a try-lock that gives up once a close is asked for:
+// effEditClose arrives with the lock held and waits for the thread to end.
 class IGraphicsX11 : public IGraphics {
 public:
     IGraphicsX11(IPluginBase* plugin, int width, int height, int frameRate);
     ~IGraphicsX11() override; // closes the window first
 
-    // Called by PaintRegion. On the event thread it queues the region for the window, put
-    // once stateLock is released; elsewhere, or with no window, it does nothing.
+    // Called by PaintRegion. On the event thread it puts the region on the window; elsewhere,
+    // or with no window, it does nothing.
     bool PresentRegion(const IPixelRect& region) override;
     // effEditOpen, host thread, stateLock held. `parent` is the host window's XID. Null for a
     // null or unusable parent, no X server or no surface; the host's process never dies of it.
     // An open window is re-created at its place inside the parent and at its size.
     void* OpenEditorWindow(void* parent) override;
     // effEditClose and destruction, stateLock held or not: ends the event thread and frees the
-    // window, its image and the connection. Controls, values and surface stay.
+    // window, its image and the connection, then ends a gesture the closing cut off (its
+    // end-edit goes to the host from this thread). Controls, values and surface stay.
     void CloseEditorWindow() override;
     // The editor window's XID as a pointer, null while closed.
     void* NativeWindow() const override;
@@ -64,7 +66,6 @@ private:
     void OnKeyPress(XKeyEvent& event);
     void ForwardKeyToHost(XKeyEvent& event);
     Window HostTopLevel();
-    void PresentPending();
 
     Display* display = nullptr;
     Window window = 0;
@@ -79,6 +80,5 @@ private:
     ClickTracker clicks;
     bool captured = false; // a press began a gesture; its release ends it
     bool windowAlive = false;
-    IPixelRect exposed;        // expose rectangles gathered until the last of a series
-    IPixelRect pendingPresent; // painted under stateLock, put on the window after it
+    IPixelRect exposed; // expose rectangles gathered until the last of a series
 };

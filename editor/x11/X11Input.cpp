@@ -37,25 +37,25 @@ unsigned int StateAfterButton(unsigned int state, unsigned int button, bool pres
     return pressed ? state | mask : state & ~mask;
 }
 
-int EditorKeyCode(KeySym symbol) {
+IKeyCode EditorKeyCode(KeySym symbol) {
     switch (symbol) {
     case XK_space:
-        return 0;
+        return KeySpace;
     case XK_Up:
-        return 1;
+        return KeyUp;
     case XK_Down:
-        return 2;
+        return KeyDown;
     case XK_Left:
-        return 3;
+        return KeyLeft;
     case XK_Right:
-        return 4;
+        return KeyRight;
     default:
         break;
     }
-    if (symbol >= XK_0 && symbol <= XK_9) return 5 + static_cast<int>(symbol - XK_0);
-    if (symbol >= XK_a && symbol <= XK_z) return 15 + static_cast<int>(symbol - XK_a);
-    if (symbol >= XK_A && symbol <= XK_Z) return 15 + static_cast<int>(symbol - XK_A);
-    return -1;
+    if (symbol >= XK_0 && symbol <= XK_9) return DigitKey(static_cast<int>(symbol - XK_0));
+    if (symbol >= XK_a && symbol <= XK_z) return LetterKey(static_cast<int>(symbol - XK_a));
+    if (symbol >= XK_A && symbol <= XK_Z) return LetterKey(static_cast<int>(symbol - XK_A));
+    return KeyNone;
 }
 
 bool ClickTracker::Press(unsigned int button, Time time, int x, int y) {

@@ -10,9 +10,8 @@
 IMouseFlags MouseFlagsOf(unsigned int state);
 unsigned int StateAfterButton(unsigned int state, unsigned int button, bool pressed);
 
-// The editor's code for a key (space 0, arrows up, down, left, right 1 to 4, digits 5 to 14,
-// letters 15 to 40); -1 for every other key, which goes to the host untouched.
-int EditorKeyCode(KeySym symbol);
+// The editor's code for a key; KeyNone for every other key, which goes to the host untouched.
+IKeyCode EditorKeyCode(KeySym symbol);
 
 // Tells a double click from two clicks as Win32 does for a window of CS_DBLCLKS: the same
 // button pressed again within the double-click time and a few pixels of the first press.

@@ -1,6 +1,8 @@
 // An instance with an open editor, and the fixture that skips without an X server.
 #include "EditedInstance.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 EditedInstance::EditedInstance(XTestSession& xSession, int x, int y)
@@ -58,10 +60,31 @@ void EditedInstance::DragDown(const Box& box, int pixels, unsigned int button) {
 }
 
 void EditedInstance::SyncWithEditor() {
-    size_t before = EditCalls(kMaster).size();
+    auto ends = [this] {
+        std::vector<VstInt32> opcodes = EditOpcodes(kMaster);
+        return std::count(opcodes.begin(), opcodes.end(), audioMasterEndEdit);
+    };
+    auto before = ends();
     Wheel(kMasterKnob, Param(kMaster) < 0.5f ? Button4 : Button5);
-    ASSERT_TRUE(WaitUntil([&] { return EditCalls(kMaster).size() > before; }))
-        << "the editor answers a wheel notch on the master volume knob";
+    ASSERT_TRUE(WaitUntil([&] { return ends() > before; }))
+        << "the editor answers a wheel notch on the master volume knob with a whole edit";
+}
+
+HeldLock::HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld)
+    : holder([this, &lock, whileHeld] {
+          LockGuard hold(lock);
+          whileHeld();
+          held.store(true);
+          while (!released.load())
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }) {
+    while (!held.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+HeldLock::~HeldLock() {
+    released.store(true);
+    holder.join();
 }
 
 void EditorWindowTest::SetUp() {

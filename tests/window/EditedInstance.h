@@ -6,10 +6,14 @@
 
 #include "../module/TestHost.h"
 #include "ParamId.h"
+#include "RecursiveLock.h"
 #include "XTestSession.h"
 
 #include <X11/keysym.h>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 // A control's rectangle in editor pixels, as laid out by the product.
 struct Box {
@@ -54,13 +58,28 @@ public:
     void Wheel(const Box& box, unsigned int button);
     void DragDown(const Box& box, int pixels, unsigned int button = Button1);
     // Returns once the editor has handled every input sent before: a wheel notch on the
-    // master volume knob, which is never dimmed, has reached the host as an automate call.
+    // master volume knob, which is never dimmed, has reached the host as a whole edit.
     void SyncWithEditor();
 
     XTestSession& session;
     TestHost host;
     HostWindow window;
     Window editor = 0;
+};
+
+// Holds a lock on a thread of its own, as a busy host thread does, from construction until
+// destruction; `whileHeld` runs on that thread first, inside the lock.
+class HeldLock {
+public:
+    HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread holder;
 };
 
 // Every test here gets a fresh instance with its editor open.

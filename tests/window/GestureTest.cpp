@@ -1,7 +1,11 @@
 // Real pointer input on the editor window: gestures reach the host framed by begin and end edit.
 #include "EditedInstance.h"
+#include "Kolvane.h"
+#include "x11/X11Input.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -63,14 +67,17 @@ TEST_F(EditorWindowTest, EachWheelNotchMovesAFaderByOneHundredthOrAThousandthWit
         if (notch.shift) session.Key(shift, true);
         p.Wheel(kVelocityFader, notch.button);
         if (notch.shift) session.Key(shift, false);
-        ASSERT_TRUE(WaitUntil([&] { return p.EditCalls(kVelocity).size() > before; }))
+        ASSERT_TRUE(WaitUntil([&] { return p.EditCalls(kVelocity).size() >= before + 3; }))
             << "wheel button " << notch.button << " reaches the fader";
-        EXPECT_NEAR(p.EditCalls(kVelocity).back().opt, notch.expected, 1e-6)
+        std::vector<HostCall> calls = p.EditCalls(kVelocity);
+        ASSERT_EQ(calls.size(), before + 3) << "one edit per notch";
+        EXPECT_EQ(calls[before].opcode, audioMasterBeginEdit) << "the notch begins an edit";
+        EXPECT_EQ(calls[before + 1].opcode, audioMasterAutomate) << "sends its value inside it";
+        EXPECT_NEAR(calls[before + 1].opt, notch.expected, 1e-6)
             << "button " << notch.button << (notch.shift ? " with shift" : "")
             << " moves the fader to " << notch.expected;
+        EXPECT_EQ(calls[before + 2].opcode, audioMasterEndEdit) << "and ends the edit";
     }
-    for (const HostCall& call : p.EditCalls(kVelocity))
-        EXPECT_EQ(call.opcode, audioMasterAutomate) << "the wheel sends no begin or end edit";
 }
 
 TEST_F(EditorWindowTest, ARightDragPastTheEditorsTopEdgeKeepsDrivingTheFader) {
@@ -91,54 +98,126 @@ TEST_F(EditorWindowTest, ARightDragPastTheEditorsTopEdgeKeepsDrivingTheFader) {
         << "dragging with the right button held past the top edge moves the handle to the top";
 }
 
-struct ClickCase {
+TEST_F(EditorWindowTest, ClosingTheEditorDuringAPressEndsItsEdit) {
+    EditedInstance& p = *plugin;
+    p.MoveTo(kFineKnob.CenterX(), kFineKnob.CenterY());
+    session.Button(Button1, true);
+    ASSERT_TRUE(WaitUntil([&] { return !p.EditCalls(kFine).empty(); })) << "the press begins";
+    EXPECT_EQ(p.CloseEditor(), 1);
+    session.Button(Button1, false);
+    EXPECT_EQ(p.EditOpcodes(kFine),
+              (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit}))
+        << "closing sends the end-edit that the release no longer can";
+}
+
+// The event thread handles input only under stateLock, so its host notifications never reach a
+// host while one of the host's threads is inside a call of the plug-in; its painting goes on.
+TEST_F(EditorWindowTest, InputWaitsForAHostThreadHoldingTheStateLock) {
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    TestHost recorder;
+    Kolvane edited(&TestHost::Callback);
+    AEffect* effect = edited.Effect();
+    effect->user = &recorder;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    Window editor = p.window.WaitForEditor();
+    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    auto fineEdits = [&] {
+        std::vector<VstInt32> opcodes;
+        for (const HostCall& call : recorder.Calls()) {
+            bool edit = call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit;
+            if (edit && call.index == kFine) opcodes.push_back(call.opcode);
+        }
+        return opcodes;
+    };
+    {
+        HeldLock busyHost(edited.StateLock(), [] {});
+        session.MoveTo(editor, kFineKnob.CenterX(), kFineKnob.CenterY());
+        session.Click(Button1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(fineEdits().empty()) << "no begin-edit reaches the host while the lock is held";
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return fineEdits() == std::vector<VstInt32>{audioMasterBeginEdit, audioMasterEndEdit};
+    })) << "once the lock is free, the click reaches the host whole";
+}
+
+enum class Input { Clicks, DragDown, WheelUp };
+
+struct GestureCase {
     const char* name;
-    unsigned int button;
-    int presses;
+    Input input;
+    unsigned int button; // for clicks and drags
+    int count;           // clicks in quick succession, pixels of the drag, or wheel notches
     std::vector<VstInt32> expected;
-    float value; // of the knob afterwards; it was moved to 0.51 before the clicks
+    float value; // of the knob afterwards; it was moved to 0.51 before the gesture
 };
 
-void PrintTo(const ClickCase& c, std::ostream* out) {
+void PrintTo(const GestureCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ClickSequenceTest : public EditorWindowTest, public testing::WithParamInterface<ClickCase> {};
+class GestureSequenceTest : public EditorWindowTest,
+                            public testing::WithParamInterface<GestureCase> {};
 
-TEST_P(ClickSequenceTest, QuickPressesOnAKnobGiveTheHostTheseEdits) {
-    const ClickCase& c = GetParam();
+TEST_P(GestureSequenceTest, AGestureOnAKnobGivesTheHostTheseEdits) {
+    const GestureCase& c = GetParam();
     EditedInstance& p = *plugin;
     p.Wheel(kFineKnob, Button4);
-    ASSERT_TRUE(WaitUntil([&] { return !p.EditCalls(kFine).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return p.EditOpcodes(kFine).size() == 3; }));
     ASSERT_NEAR(p.Param(kFine), 0.51f, 1e-5) << "a notch moves the knob off its default";
     p.host.ClearCalls();
     p.MoveTo(kFineKnob.CenterX(), kFineKnob.CenterY());
-    for (int press = 0; press < c.presses; ++press)
-        p.session.Click(c.button);
+    if (c.input == Input::Clicks) {
+        for (int press = 0; press < c.count; ++press)
+            p.session.Click(c.button);
+    } else if (c.input == Input::DragDown) {
+        p.DragDown(kFineKnob, c.count, c.button);
+    } else {
+        for (int notch = 0; notch < c.count; ++notch)
+            p.Wheel(kFineKnob, Button4);
+    }
     p.SyncWithEditor();
     EXPECT_EQ(p.EditOpcodes(kFine), c.expected) << c.name;
     EXPECT_NEAR(p.Param(kFine), c.value, 1e-5) << c.name;
 }
 
+constexpr VstInt32 kBegin = audioMasterBeginEdit;
+constexpr VstInt32 kValue = audioMasterAutomate;
+constexpr VstInt32 kEnd = audioMasterEndEdit;
+
 INSTANTIATE_TEST_SUITE_P(
-    Knob, ClickSequenceTest,
+    Knob, GestureSequenceTest,
     testing::Values(
         // A middle click frames nothing but the gesture itself.
-        ClickCase{"MiddleClick", Button2, 1, {audioMasterBeginEdit, audioMasterEndEdit}, 0.51f},
-        // The second press starts no gesture; its release still ends an edit.
-        ClickCase{"RightDoubleClick",
-                  Button3,
-                  2,
-                  {audioMasterBeginEdit, audioMasterEndEdit, audioMasterEndEdit},
-                  0.51f},
-        // The second press restores the default and is automated, without a begin-edit.
-        ClickCase{
-            "LeftDoubleClick",
-            Button1,
-            2,
-            {audioMasterBeginEdit, audioMasterEndEdit, audioMasterAutomate, audioMasterEndEdit},
-            0.5f}),
-    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+        GestureCase{"MiddleClick", Input::Clicks, Button2, 1, {kBegin, kEnd}, 0.51f},
+        // The second press starts no gesture, and its release ends none.
+        GestureCase{"RightDoubleClick", Input::Clicks, Button3, 2, {kBegin, kEnd}, 0.51f},
+        // The third press is a click again.
+        GestureCase{
+            "RightTripleClick", Input::Clicks, Button3, 3, {kBegin, kEnd, kBegin, kEnd}, 0.51f},
+        // The second press restores the default inside an edit of its own.
+        GestureCase{"LeftDoubleClick",
+                    Input::Clicks,
+                    Button1,
+                    2,
+                    {kBegin, kEnd, kBegin, kValue, kEnd},
+                    0.5f},
+        // Eight moves of 2 px: 16 / 256 of the range down, one value per move.
+        GestureCase{"Drag",
+                    Input::DragDown,
+                    Button1,
+                    16,
+                    {kBegin, kValue, kValue, kValue, kValue, kValue, kValue, kValue, kValue, kEnd},
+                    0.51f - 16.0f / 256.0f},
+        GestureCase{"TwoWheelNotches",
+                    Input::WheelUp,
+                    0,
+                    2,
+                    {kBegin, kValue, kEnd, kBegin, kValue, kEnd},
+                    0.53f}),
+    [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWindowTest, KeysOverTheEditorReachTheHostTopLevelWindow) {
     // "a" is offered to the editor first; F5 never is; both end at the host.
@@ -156,4 +235,19 @@ TEST_F(EditorWindowTest, KeysOverTheEditorReachTheHostTopLevelWindow) {
         EXPECT_TRUE(p.window.WaitForSentKey(KeyRelease, code))
             << XKeysymToString(key) << " released reaches the host window";
     }
+}
+
+// The codes a control is offered: space, the arrows, then digits and letters in a row; other
+// keys are never offered and go to the host as they are.
+TEST(EditorKeyCodes, XKeysMapToTheEditorsCodes) {
+    struct Key {
+        KeySym symbol;
+        int code;
+    };
+    const Key keys[] = {{XK_space, 0},        {XK_Up, 1},        {XK_Down, 2}, {XK_Left, 3},
+                        {XK_Right, 4},        {XK_0, 5},         {XK_9, 14},   {XK_a, 15},
+                        {XK_A, 15},           {XK_z, 40},        {XK_Z, 40},   {XK_F5, KeyNone},
+                        {XK_Return, KeyNone}, {XK_KP_1, KeyNone}};
+    for (const Key& key : keys)
+        EXPECT_EQ(EditorKeyCode(key.symbol), key.code) << XKeysymToString(key.symbol);
 }

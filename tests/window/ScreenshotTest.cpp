@@ -8,8 +8,10 @@
 
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #ifndef KOLVANE_ARTIFACT_DIR
 #define KOLVANE_ARTIFACT_DIR "."
@@ -30,6 +32,10 @@ public:
     void Repaint() {
         IPixelRect region;
         if (Editor()->CollectDirtyRegion(&region)) Editor()->PaintRegion(region);
+    }
+    void SetParameter(int index, float value) {
+        plugin.Effect()->setParameter(plugin.Effect(), index, value);
+        Repaint();
     }
     void Click(int x, int y) {
         IMouseFlags pressed;
@@ -84,6 +90,80 @@ void ExpectWindowShows(Display* display, Window editor, const std::vector<uint32
 }
 
 } // namespace
+
+// Neither the timer's repaint nor an exposure waits for stateLock: a host thread that keeps it
+// (a long bank load, say) never holds up the window, and the window never holds up the audio.
+TEST_F(EditorWindowTest, TheWindowPaintsWhileAHostThreadHoldsTheStateLock) {
+    enum Paint { HostValue, Exposure };
+    struct Case {
+        Paint paint;
+        const char* artifact;
+    };
+    const Case cases[] = {{HostValue, "editor-window-locked-host-value.png"},
+                          {Exposure, "editor-window-locked-exposure.png"}};
+    constexpr float kQuieter = 0.2f;
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    Display* display = session.Connection();
+    Kolvane edited(nullptr);
+    AEffect* effect = edited.Effect();
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    Window editor = p.window.WaitForEditor();
+    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    ReferenceEditor reference;
+    ExpectWindowShows(display, editor, reference.Colours(), "editor-window-before-lock.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.artifact);
+        std::function<void()> whileHeld = [] {};
+        if (c.paint == HostValue) {
+            whileHeld = [&] { effect->setParameter(effect, kMaster, kQuieter); };
+            reference.SetParameter(kMaster, kQuieter);
+        }
+        HeldLock busyHost(edited.StateLock(), whileHeld);
+        if (c.paint == Exposure) {
+            // Blacken the window behind the editor's back, then have the server expose it.
+            GC gc = XCreateGC(display, editor, 0, nullptr);
+            XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+            XFillRectangle(display, editor, gc, 0, 0, kEditorWidth, kEditorHeight);
+            XFreeGC(display, gc);
+            XClearArea(display, editor, 0, 0, 0, 0, True);
+            XSync(display, False);
+        }
+        ExpectWindowShows(display, editor, reference.Colours(), c.artifact);
+    }
+}
+
+// Values and dimming change on a host thread while the window thread paints them without the
+// lock: every change still reaches the screen, and the last state is what stays shown.
+TEST_F(EditorWindowTest, HostThreadChangesWhileTheWindowPaintsEndUpShown) {
+    // The waveform, mix, FM mode, filter and vibrato dim controls; cutoff and volume do not.
+    const int indices[] = {kOsc1Waveform, kOscMix,        kFmMode,    kFilterEnabled,
+                           kFilterCutoff, kVibratoAmount, kVoiceMode, kMasterVolume};
+    constexpr int kRounds = 300;
+    auto valueOf = [](int round) { return static_cast<float>((round % 11) / 10.0); };
+    EditedInstance& p = *plugin;
+    p.CloseEditor();
+    Kolvane edited(nullptr);
+    AEffect* effect = edited.Effect();
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    Window editor = p.window.WaitForEditor();
+    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    std::thread host([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int index : indices)
+                effect->setParameter(effect, index, valueOf(round));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    host.join();
+    ReferenceEditor reference;
+    for (int index : indices)
+        reference.SetParameter(index, valueOf(kRounds - 1));
+    ExpectWindowShows(session.Connection(), editor, reference.Colours(),
+                      "editor-window-after-host-changes.png");
+}
 
 TEST_F(EditorWindowTest, WindowShowsWhatAnInProcessEditorPaints) {
     enum Step { Opened, FilterSwitchClicked, HostWindowShownAgain };

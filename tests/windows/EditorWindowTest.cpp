@@ -352,30 +352,44 @@ TEST_F(EditorWindow, MouseMessagesDriveGesturesWithTheHostsEditNotifications) {
           Step(WM_MBUTTONUP, 184, 250)},
          {audioMasterBeginEdit, audioMasterEndEdit},
          0.0},
-        {"a right double click starts nothing, and its release ends an edit never begun",
+        {"a right double click starts nothing, and its release ends nothing",
          kCutoffParam,
          {Step(WM_RBUTTONDBLCLK, knob, right), Step(WM_RBUTTONUP, knob)},
-         {audioMasterEndEdit},
+         {},
          0.0},
+        {"quick right clicks: every second press is a double click that frames nothing",
+         kCutoffParam,
+         {Step(WM_RBUTTONDOWN, knob, right), Step(WM_RBUTTONUP, knob),
+          Step(WM_RBUTTONDBLCLK, knob, right), Step(WM_RBUTTONUP, knob),
+          Step(WM_RBUTTONDOWN, knob, right), Step(WM_RBUTTONUP, knob)},
+         {audioMasterBeginEdit, audioMasterEndEdit, audioMasterBeginEdit, audioMasterEndEdit},
+         0.0},
+        {"a left double click resets the knob to its default inside an edit of its own",
+         kCutoffParam,
+         {Step(WM_LBUTTONDOWN, knob, left), Step(WM_LBUTTONUP, knob),
+          Step(WM_LBUTTONDBLCLK, knob, left), Step(WM_LBUTTONUP, knob)},
+         {audioMasterBeginEdit, audioMasterEndEdit, audioMasterBeginEdit, audioMasterAutomate,
+          audioMasterEndEdit},
+         0.5}, // the cutoff's default is its maximum
         {"a wheel notch up moves a fader by 0.01",
          kFaderParam,
          {Wheel(kFaderCentre, 120)},
-         {audioMasterAutomate},
+         {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit},
          0.01},
         {"two wheel notches down move it by -0.02",
          kFaderParam,
          {Wheel(kFaderCentre, -240)},
-         {audioMasterAutomate},
+         {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit},
          -0.02},
         {"a wheel notch with shift moves a knob by 0.001",
          kCutoffParam,
          {Wheel(knob, 120, MK_SHIFT)},
-         {audioMasterAutomate},
+         {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit},
          0.001},
         {"half a notch moves nothing but still sends the value",
          kFaderParam,
          {Wheel(kFaderCentre, 60)},
-         {audioMasterAutomate},
+         {audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit},
          0.0},
     };
     AEffect* effect = NewInstance();
@@ -396,11 +410,28 @@ TEST_F(EditorWindow, MouseMessagesDriveGesturesWithTheHostsEditNotifications) {
             << "the host should see these edit notifications in this order";
         EXPECT_NEAR(Param(effect, c.param), 0.5 + c.change, 1e-5)
             << "the parameter should change by the gesture's amount";
-        if (!recorder.calls.empty() && c.notifications.back() != audioMasterEndEdit) {
-            EXPECT_NEAR(recorder.calls.back().value, Param(effect, c.param), 1e-6)
+        for (auto call = recorder.calls.rbegin(); call != recorder.calls.rend(); ++call) {
+            if (call->opcode != audioMasterAutomate) continue;
+            EXPECT_NEAR(call->value, Param(effect, c.param), 1e-6)
                 << "the host is told the value the parameter took";
+            break;
         }
     }
+}
+
+TEST_F(EditorWindow, ClosingTheEditorDuringAPressEndsItsEdit) {
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr) << "the module should make an instance";
+    effect->setParameter(effect, kFilterParam, 1.0f);
+    HWND editor = OpenEditor(effect, host.Handle());
+    ASSERT_NE(editor, nullptr) << "the editor should open";
+    ASSERT_TRUE(host.Drain()) << "the host's messages should be handled";
+    recorder.calls.clear();
+    Post(editor, Step(WM_LBUTTONDOWN, kCutoffCentre, MK_LBUTTON));
+    ASSERT_TRUE(host.Drain()) << "the press should be handled";
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(recorder.calls, Expected({audioMasterBeginEdit, audioMasterEndEdit}, kCutoffParam))
+        << "closing sends the end-edit that the release no longer can";
 }
 
 // Posted messages never make a double click: real input does, through the class style.
@@ -426,13 +457,14 @@ TEST_F(EditorWindow, ARealDoubleClickResetsAKnobToItsDefault) {
         clicks[i].mi.dwFlags = buttons[i];
     }
     ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u) << "the four button events should be sent";
-    PumpUntil([&] { return recorder.calls.size() >= 4; }, 2000);
+    PumpUntil([&] { return recorder.calls.size() >= 5; }, 2000);
     PumpFor(100); // anything more would be a fault too
 
-    EXPECT_EQ(recorder.calls, Expected({audioMasterBeginEdit, audioMasterEndEdit,
-                                        audioMasterAutomate, audioMasterEndEdit},
-                                       kCutoffParam))
-        << "begin and end for the first click, the reset, one more end for the last release";
+    EXPECT_EQ(recorder.calls,
+              Expected({audioMasterBeginEdit, audioMasterEndEdit, audioMasterBeginEdit,
+                        audioMasterAutomate, audioMasterEndEdit},
+                       kCutoffParam))
+        << "begin and end for the first click, then the reset inside an edit of its own";
     EXPECT_NEAR(Param(effect, kCutoffParam), defaultCutoff, 1e-6)
         << "the knob is back at its default";
 }

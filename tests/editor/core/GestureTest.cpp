@@ -65,7 +65,7 @@ TEST_F(GestureTest, KnobDragSweepsByDistanceWithFineGearingUnderShiftOrControl) 
     }
 }
 
-TEST_F(GestureTest, WheelStepsKnobsAndFadersWithoutEditNotifications) {
+TEST_F(GestureTest, WheelStepsKnobsAndFadersInsideOneEdit) {
     struct Case {
         int position;
         IMouseFlags flags;
@@ -89,10 +89,10 @@ TEST_F(GestureTest, WheelStepsKnobsAndFadersWithoutEditNotifications) {
         Editor().HandleMouseWheel(CenterX(c.position), CenterY(c.position), c.flags, c.notches);
         EXPECT_NEAR(control.Value(), c.expected, 1e-12)
             << "0.01 per notch, 0.001 with shift or control";
-        std::vector<EditCall> calls = host.Calls();
-        ASSERT_EQ(calls.size(), 1u) << "one automate, no begin-edit or end-edit";
-        EXPECT_EQ(calls[0], Automate(control.ParamIndex(), static_cast<float>(control.Value())))
-            << "the new value goes to the host";
+        int p = control.ParamIndex();
+        std::vector<EditCall> expected = {Begin(p),
+                                          Automate(p, static_cast<float>(control.Value())), End(p)};
+        EXPECT_EQ(host.Calls(), expected) << "the new value goes to the host inside one edit";
     }
 }
 
@@ -174,14 +174,65 @@ TEST_F(GestureTest, DoubleClickOnAKnobRestoresTheDefaultInOneEdit) {
     Editor().HandleDoubleClick(x, y, LeftButton());
     Editor().HandleMouseUp(x, y, LeftButton());
     std::vector<EditCall> expected = {Begin(kOsc1FineParam), End(kOsc1FineParam),
-                                      Automate(kOsc1FineParam, 0.5f), End(kOsc1FineParam)};
-    EXPECT_EQ(host.Calls(), expected) << "begin, end, the reset, and one more end without a begin";
+                                      Begin(kOsc1FineParam), Automate(kOsc1FineParam, 0.5f),
+                                      End(kOsc1FineParam)};
+    EXPECT_EQ(host.Calls(), expected) << "the first click's edit, then the reset in one of its own";
     EXPECT_EQ(knob.Value(), 0.5) << "the knob is back at the value it was attached with";
     EXPECT_EQ(Plain(kOsc1FineParam), 0.0) << "the parameter is back at its table default";
 
     host.Clear();
     Editor().HandleDoubleClick(10, 10, LeftButton());
     EXPECT_TRUE(host.Calls().empty()) << "a double click on the background does nothing";
+}
+
+TEST_F(GestureTest, EveryEndEditClosesABeginEditAndEveryValueLiesInsideOne) {
+    enum Kind { Down, Up, Wheel, Close };
+    struct Step {
+        Kind kind;
+        int position;
+        IMouseFlags flags;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<EditCall> expected;
+    };
+    constexpr int kWaveSwitch = 1; // takes no wheel
+    const int p = kOsc1FineParam;
+    const Case cases[] = {
+        {"the release of a quick second right click ends nothing",
+         {{Down, kOsc1FineKnob, RightButton()}, {Up, kOsc1FineKnob, {}}, {Up, kOsc1FineKnob, {}}},
+         {Begin(p), End(p)}},
+        {"a wheel turn while the knob is held lies inside the press's edit",
+         {{Down, kOsc1FineKnob, LeftButton()}, {Wheel, kOsc1FineKnob, {}}, {Up, kOsc1FineKnob, {}}},
+         {Begin(p), Automate(p, 0.51f), End(p)}},
+        {"a press of a second button ends the first button's edit and opens its own",
+         {{Down, kOsc1FineKnob, LeftButton()},
+          {Down, kOsc1FineKnob, RightButton()},
+          {Up, kOsc1FineKnob, RightButton()},
+          {Up, kOsc1FineKnob, {}}},
+         {Begin(p), End(p), Begin(p), End(p)}},
+        {"closing the window during a press ends its edit, and the late release nothing",
+         {{Down, kOsc1FineKnob, LeftButton()}, {Close, 0, {}}, {Up, kOsc1FineKnob, {}}},
+         {Begin(p), End(p)}},
+        {"the wheel over a switch, which ignores it, tells the host nothing",
+         {{Wheel, kWaveSwitch, {}}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlAt(kOsc1FineKnob).ReceivePluginValue(0.5);
+        host.Clear();
+        for (const Step& step : c.steps) {
+            int x = CenterX(step.position);
+            int y = CenterY(step.position);
+            if (step.kind == Down) Editor().HandleMouseDown(x, y, step.flags);
+            if (step.kind == Up) Editor().HandleMouseUp(x, y, step.flags);
+            if (step.kind == Wheel) Editor().HandleMouseWheel(x, y, step.flags, 1);
+            if (step.kind == Close) Editor().EndGesture();
+        }
+        EXPECT_EQ(host.Calls(), c.expected) << "the host hears these edits in this order";
+    }
 }
 
 TEST_F(GestureTest, PressesOnGreyedControlsAndEmptyAreasReachWhatLiesBeneath) {
