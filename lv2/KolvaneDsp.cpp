@@ -79,10 +79,7 @@ void KolvaneDsp::Deactivate() {
 void KolvaneDsp::Run(uint32_t frames) {
     if (!outputs[0] || !outputs[1]) return;
     LockGuard hold(product.Plugin().StateLock());
-    if (adoptPorts)
-        AdoptControlPorts();
-    else
-        ApplyControlPorts();
+    ApplyControlPorts();
     const LV2_Atom_Event* next = nullptr;
     if (midiIn && midiIn->atom.type == uris.atomSequence)
         next = lv2_atom_sequence_begin(&midiIn->body);
@@ -102,12 +99,6 @@ void KolvaneDsp::ApplyControlPorts() {
         lastControl[i] = value;
         product.ApplyPortValue(i, value);
     }
-}
-
-void KolvaneDsp::AdoptControlPorts() {
-    adoptPorts = false;
-    for (int i = 0; i < kControlPorts; ++i)
-        if (controls[i]) lastControl[i] = *controls[i];
 }
 
 void KolvaneDsp::DeliverMidi(uint32_t start, uint32_t frames, bool lastPart,
@@ -173,9 +164,11 @@ LV2_State_Status KolvaneDsp::Restore(LV2_State_Retrieve_Function retrieve, LV2_S
         // Stores the loaded values into the slot they came from, then loads the saved program.
         product.Dispatch(effSetProgram, 0, index);
     }
-    // Hosts set the ports of a reloaded project before or after restoring it; either way the
-    // restored values stand until a port really moves.
-    adoptPorts = true;
+    // The next run compares every port with the restored values: the ones that agree (a
+    // project saved with its ports, set before or after this restore) keep the exact restored
+    // value; a port that differs wins, as the host shows it.
+    for (float& last : lastControl)
+        last = std::nanf("");
     return LV2_STATE_SUCCESS;
 }
 

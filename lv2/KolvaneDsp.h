@@ -32,8 +32,6 @@ public:
 private:
     // Control ports whose value differs from the last run's become parameter changes.
     void ApplyControlPorts();
-    // After a restore: the ports' present values become the last seen ones, applying none.
-    void AdoptControlPorts();
     // Hands the sequence's MIDI events in [start, start + frames) to the instance.
     void DeliverMidi(uint32_t start, uint32_t frames, bool lastPart, const LV2_Atom_Event*& next);
     void RenderPart(uint32_t start, uint32_t frames);
@@ -57,8 +55,7 @@ private:
     Uris uris = {};
     int blockLimit = kDefaultBlockLimit;
     const float* controls[kolvane_lv2::kControlPorts] = {};
-    float lastControl[kolvane_lv2::kControlPorts];
-    bool adoptPorts = false; // under stateLock
+    float lastControl[kolvane_lv2::kControlPorts]; // under stateLock
     const LV2_Atom_Sequence* midiIn = nullptr;
     float* outputs[2] = {};
     VstMidiEvent midiEvents[kMaxEventsPerPart] = {};

@@ -66,6 +66,23 @@ LilvState* StateThroughText(Lv2Instance& from) {
     return loaded;
 }
 
+StateProperty Int32Property(int32_t value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    return {std::vector<uint8_t>(bytes, bytes + sizeof value),
+            Lv2World::Get().Urids().Map(LV2_ATOM__Int), 0};
+}
+
+// Sets the host's ports to the values of `program` in `bank`, as floats.
+void ShowProgram(const std::vector<uint8_t>& bank, int program, Lv2Instance& lv2) {
+    std::unique_ptr<IPluginVST> shown(CreatePlugin(nullptr));
+    AEffect* effect = shown->Effect();
+    effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(bank.size()),
+                       const_cast<uint8_t*>(bank.data()), 0.0f);
+    effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+    for (int i = 0; i < 38; ++i)
+        lv2.control[i] = static_cast<float>(shown->Param(i)->Value());
+}
+
 void SetPort(const char* symbol, void* instance, const void* value, uint32_t size, uint32_t) {
     if (size == sizeof(float))
         static_cast<Lv2Instance*>(instance)->SetControl(symbol, *static_cast<const float*>(value));
@@ -105,11 +122,10 @@ TEST(Lv2State, AReloadedProjectSoundsAndReadsAsSaved) {
     ASSERT_TRUE(first.Created());
     StateProperties bank;
     bank[kBankKey] = {edited, Lv2World::Get().Urids().Map(LV2_ATOM__Chunk), 0};
-    int32_t seven = 7;
-    bank[kProgramKey] = {std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&seven),
-                                              reinterpret_cast<uint8_t*>(&seven + 1)),
-                         Lv2World::Get().Urids().Map(LV2_ATOM__Int), 0};
+    bank[kProgramKey] = Int32Property(7);
     ASSERT_EQ(first.Restore(bank), 0);
+    // The host's ports follow the program that plays, as they do when a person chose it.
+    ShowProgram(edited, 7, first);
     const StateProperties resaved = first.Save();
     EXPECT_EQ(Bank(resaved), edited) << "the bank passes through LV2 state byte for byte";
     EXPECT_EQ(Program(resaved), 7);
@@ -141,6 +157,30 @@ TEST(Lv2State, AReloadedProjectSoundsAndReadsAsSaved) {
     std::vector<float> vstLeft, vstRight;
     PlayVst(reference.effect, notes, vstLeft, vstRight);
     EXPECT_EQ(FirstDifference(lv2Left, vstLeft), -1) << "the reloaded project sounds as saved";
+}
+
+TEST(Lv2State, APortThatDisagreesWithARestoredBankWins) {
+    TestHost editor;
+    ASSERT_NE(editor.Create(), nullptr);
+    editor.Start();
+    EditBank(editor);
+    StateProperties bank;
+    bank[kBankKey] = {VstBank(editor), Lv2World::Get().Urids().Map(LV2_ATOM__Chunk), 0};
+    bank[kProgramKey] = Int32Property(7);
+    // As a host reloads a project: its ports first (and a run), then the plug-in's state.
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Created());
+    ShowProgram(bank[kBankKey].bytes, 7, lv2);
+    lv2.control[kFilterCutoff] = 2000.0f; // the host shows this value, the bank another
+    lv2.Run(64);
+    ASSERT_EQ(lv2.Restore(bank), 0);
+    lv2.Run(64);
+    IParameter cutoff = *std::unique_ptr<IPluginVST>(CreatePlugin(nullptr))->Param(kFilterCutoff);
+    cutoff.SetClamped(2000.0f);
+    editor.effect->setParameter(editor.effect, kFilterCutoff,
+                                static_cast<float>(cutoff.NormalizedValue()));
+    EXPECT_EQ(Bank(lv2.Save()), VstBank(editor))
+        << "the port's value lands in the current program; every other restored value stays";
 }
 
 TEST(Lv2State, ARestoreRefusesWhatIsNotABank) {
