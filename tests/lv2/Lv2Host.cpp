@@ -150,14 +150,22 @@ void Lv2Instance::Midi(int frame, uint8_t status, uint8_t data1, uint8_t data2) 
 }
 
 void Lv2Instance::Run(int frames) {
+    Prepare(frames);
+    Process(frames);
+}
+
+void Lv2Instance::Prepare(int frames) {
     left.assign(frames, 0.0f);
     right.assign(frames, 0.0f);
     running = sequence;
+    Midi(-1, 0, 0, 0);
     lilv_instance_connect_port(instance, 38, running.data());
     lilv_instance_connect_port(instance, 39, left.data());
     lilv_instance_connect_port(instance, 40, right.data());
+}
+
+void Lv2Instance::Process(int frames) {
     lilv_instance_run(instance, static_cast<uint32_t>(frames));
-    Midi(-1, 0, 0, 0);
 }
 
 StateProperties Lv2Instance::Save() {

@@ -75,6 +75,10 @@ public:
     void Midi(int frame, uint8_t status, uint8_t data1, uint8_t data2);
     // Runs `frames` frames; the outputs hold them afterwards.
     void Run(int frames);
+    // Run in two steps, so that a test can watch the plug-in's part alone: Prepare sizes the
+    // outputs and hands over the pending MIDI, Process is the plug-in's run.
+    void Prepare(int frames);
+    void Process(int frames);
     std::vector<float> left, right;
 
     // The plug-in's state interface, driven directly with the host's own store and retrieve.
