@@ -3,7 +3,7 @@
 # presets and UI. Usage: list-bundle.sh <folder holding Kolvane.lv2>.
 set -eu
 uri=https://dervani.invalid/plugins/kolvane
-# The specifications on Debian's path give lilv the plug-in classes.
+# Debian's LV2 schema bundles give lilv the plug-in classes.
 export LV2_PATH=$1:/usr/lib/lv2
 lv2ls | grep -qx "$uri" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
 info=$(lv2info "$uri")
