@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's one command: builds the Linux and Windows plug-ins, installs Kolvane.so into
-# ~/.vst/, renders every factory program through the installed plug-in to out/demo/ and draws
+# ~/.vst/ and Kolvane.lv2 into ~/.lv2/, renders every factory program through the installed plug-in to out/demo/ and draws
 # the editor to out/editor.png. Installs missing packages first.
 # Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
 set -euo pipefail
@@ -11,6 +11,8 @@ jobs=${JOBS:-$(nproc)}
 factory_programs=24
 vst_dir=$HOME/.vst
 module=$vst_dir/Kolvane.so
+lv2_dir=$HOME/.lv2
+bundle=$lv2_dir/Kolvane.lv2
 renderer=$build/tools/kolvane-render/kolvane-render
 snapshot=$build/tools/kolvane-render/snapshot/kolvane-snapshot
 
@@ -23,7 +25,7 @@ file_safe() {
 
 build_linux() {
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j"$jobs" --target Kolvane kolvane-render kolvane-snapshot
+    cmake --build "$build" -j"$jobs" --target Kolvane kolvane_lv2 kolvane-render kolvane-snapshot
 }
 
 build_windows() {
@@ -34,6 +36,11 @@ install_module() {
     mkdir -p "$vst_dir"
     install -m 644 "$build/vst/Kolvane.so" "$module"
     echo "Installed $module"
+    # The whole bundle is replaced, so no file of an older build stays beside the new ones.
+    rm -rf "$bundle"
+    mkdir -p "$bundle"
+    install -m 644 "$build"/lv2-bundles/Kolvane.lv2/* "$bundle/"
+    echo "Installed $bundle"
 }
 
 render_factory_programs() {
@@ -54,6 +61,7 @@ draw_editor() {
 
 summary() {
     echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
+    echo "LV2 plug-in:     $bundle"
     if [ -f build-win32/vst/Kolvane.dll ]; then
         echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit)"
     fi
@@ -61,9 +69,10 @@ summary() {
     if [ -f out/editor.png ]; then echo "Editor picture:  $root/out/editor.png"; fi
     cat <<'TEXT'
 
-To play Kolvane, let your VST 2.4 host rescan its plug-ins (it looks in ~/.vst/ or
-/usr/lib/vst/) and pick "Kolvane" from its instruments. On Windows, copy Kolvane.dll into the
-host's VST folder. Kolvane answers MIDI on every channel and plays into two outputs.
+To play Kolvane, let your host rescan its plug-ins and pick "Kolvane" from its instruments:
+LV2 hosts (Ardour, Qtractor, Carla, Zrythm, jalv) find it in ~/.lv2/ and keep its whole bank
+in the project; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy Kolvane.dll
+into the host's VST folder. Kolvane answers MIDI on every channel and plays into two outputs.
 TEXT
 }
 

@@ -12,6 +12,7 @@ packages=(
     g++-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
     wine wine32:i386
     amsynth
+    lv2-dev liblilv-dev lilv-utils sordi
 )
 
 sudo_if_needed() {

@@ -1,0 +1,74 @@
+// One score played into both faces: runs of frames, each with port changes and MIDI messages.
+#pragma once
+
+#include "../MidiEvents.h"
+#include "../module/TestHost.h"
+#include "Lv2Host.h"
+
+#include "IPluginVST.h"
+#include "ParamId.h"
+#include "PluginFactory.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+struct ScoreMidi {
+    int frame;
+    uint8_t status, data1, data2;
+};
+
+struct ScorePortChange {
+    int param;
+    float plain;
+};
+
+struct ScoreRun {
+    int frames;
+    std::vector<ScorePortChange> ports; // at the start of the run
+    std::vector<ScoreMidi> midi;
+};
+
+// Plays the score into an LV2 instance; returns both channels, run after run.
+inline void PlayLv2(Lv2Instance& lv2, const std::vector<ScoreRun>& score, std::vector<float>& left,
+                    std::vector<float>& right) {
+    for (const ScoreRun& run : score) {
+        for (const ScorePortChange& change : run.ports)
+            lv2.control[change.param] = change.plain;
+        for (const ScoreMidi& m : run.midi)
+            lv2.Midi(m.frame, m.status, m.data1, m.data2);
+        lv2.Run(run.frames);
+        left.insert(left.end(), lv2.left.begin(), lv2.left.end());
+        right.insert(right.end(), lv2.right.begin(), lv2.right.end());
+    }
+}
+
+// Plays the score into a VST instance as a VST 2.4 host would: each port change becomes
+// setParameter with the plain value normalised by the parameter's mapping.
+inline void PlayVst(AEffect* effect, const std::vector<ScoreRun>& score, std::vector<float>& left,
+                    std::vector<float>& right) {
+    std::unique_ptr<IPluginVST> tables(CreatePlugin(nullptr));
+    for (const ScoreRun& run : score) {
+        for (const ScorePortChange& change : run.ports) {
+            IParameter mapped = *tables->Param(change.param);
+            mapped.SetClamped(change.plain);
+            effect->setParameter(effect, change.param,
+                                 static_cast<float>(mapped.NormalizedValue()));
+        }
+        for (const ScoreMidi& m : run.midi)
+            SendMidiEvent(effect, m.frame, m.status, m.data1, m.data2);
+        std::vector<float> l(run.frames), r(run.frames);
+        float* outputs[2] = {l.data(), r.data()};
+        effect->processReplacing(effect, nullptr, outputs, run.frames);
+        left.insert(left.end(), l.begin(), l.end());
+        right.insert(right.end(), r.begin(), r.end());
+    }
+}
+
+// Index of the first sample where the two renders differ bit for bit; -1 when none does.
+inline long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<long>(i);
+    return -1;
+}
