@@ -1,7 +1,7 @@
 // Cost of one 256-frame processReplacing call through the loaded module, next to the engine
 // alone, so the wrapper's share is visible.
-#include "../tests/ModuleLoader.h"
 #include "DefaultParams.h"
+#include "ModuleLoader.h"
 #include "SynthEngine.h"
 #include "VoiceSampleCounter.h"
 #include "VstAbi.h"

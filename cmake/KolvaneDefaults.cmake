@@ -10,13 +10,8 @@ function(kolvane_defaults target)
         target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
     endif()
     if(KOLVANE_SANITIZE)
-        # The framework calls the editor only through virtuals and links without it, so the
-        # vptr check (which needs the editor's type information) is left out.
         target_compile_options(${target} PRIVATE -fsanitize=${KOLVANE_SANITIZE}
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
-        if(KOLVANE_SANITIZE MATCHES "undefined")
-            target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
-        endif()
         target_link_options(${target} PRIVATE -fsanitize=${KOLVANE_SANITIZE})
     endif()
 endfunction()

@@ -2,8 +2,8 @@
 #include "IPluginBase.h"
 
 #include "FixedText.h"
+#include "IGraphics.h"
 #include "NumberText.h"
-#include "editor/IGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +33,11 @@ template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, i
         *channel.pointerSlot = channel.scratch.data();
     }
 }
+// The editor as the framework drives it. Calls, and the deletion, go through the binding: made
+// through IGraphics they would need the editor library's type information in every program.
+IEditorBinding* Binding(IGraphics* editor) {
+    return editor;
+}
 } // namespace
 
 IPluginBase::IPluginBase(const PluginIdentity& identity)
@@ -49,7 +54,7 @@ IPluginBase::IPluginBase(const PluginIdentity& identity)
 // The editor goes first, while the parameters it shows still exist; the members follow in
 // reverse order of declaration.
 IPluginBase::~IPluginBase() {
-    delete editor;
+    delete Binding(editor);
 }
 
 void IPluginBase::ParseChannelIO(const char* text) {
@@ -133,9 +138,9 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
     if (!graphics) return;
     LockGuard hold(stateLock);
     for (int i = 0; i < ParamCount(); ++i) {
-        graphics->SetControlsFromParam(i, params[i].NormalizedValue(), true);
+        Binding(graphics)->SetControlsFromParam(i, params[i].NormalizedValue(), true);
     }
-    graphics->CreateSurface();
+    Binding(graphics)->CreateSurface();
     editor = graphics;
 }
 
@@ -147,7 +152,7 @@ void IPluginBase::SetLatencySamples(int samples) {
 void IPluginBase::RefreshControlsFromParams() {
     if (!editor) return;
     for (int i = 0; i < ParamCount(); ++i)
-        editor->SetControlsFromParam(i, params[i].Value(), false);
+        Binding(editor)->SetControlsFromParam(i, params[i].Value(), false);
 }
 
 void IPluginBase::SetMaxBlockFrames(int frames) {

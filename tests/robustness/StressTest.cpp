@@ -3,10 +3,10 @@
 // play and destroy instances, beside it and inside the loaded module. Any data race ends the
 // run (TSAN_OPTIONS).
 #include "../MidiEvents.h"
-#include "../ModuleLoader.h"
 #include "IControl.h"
 #include "IGraphics.h"
 #include "Kolvane.h"
+#include "ModuleLoader.h"
 
 #include <gtest/gtest.h>
 

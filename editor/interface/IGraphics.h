@@ -1,6 +1,7 @@
 // The editor object of one plug-in instance: controls, drawing surface, painting and gestures.
 #pragma once
 
+#include "IEditorBinding.h"
 #include "IGraphicsTypes.h"
 
 #include <vector>
@@ -10,20 +11,18 @@ class IPluginBase;
 class SysBitmap;
 
 // One per plug-in instance, built during construction and alive as long as the instance.
-// The plug-in reaches it only through virtual operations, so the host-independent framework
-// links without the editor. The window layer (win32/, x11/) derives from it.
-class IGraphics {
+// The framework reaches it only through IEditorBinding, so it links without the editor. The
+// window layer (win32/, x11/) derives from it.
+class IGraphics : public IEditorBinding {
 public:
     IGraphics(IPluginBase* plugin, int width, int height, int frameRate);
-    virtual ~IGraphics(); // deletes the controls last to first, then the surface
+    ~IGraphics() override; // deletes the controls last to first, then the surface
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
-    // --- Called by the plug-in, with stateLock held ---
-    // Shows a parameter's value in every control bound to it (plain values are normalised).
-    virtual void SetControlsFromParam(int index, double value, bool isNormalized);
-    // Creates the width x height off-screen surface; called once by AttachEditor.
-    virtual void CreateSurface();
+    // --- Called by the plug-in (IEditorBinding), with stateLock held ---
+    void SetControlsFromParam(int index, double value, bool isNormalized) override;
+    void CreateSurface() override;
 
     // --- Window layer: implemented per platform ---
     virtual bool PresentRegion(const IPixelRect& region) = 0;
