@@ -1,6 +1,7 @@
 // Kolvane, the product: an eight-voice synthesizer on the VST 2.4 wrapper.
 #pragma once
 
+#include "EditorLayout.h"
 #include "IPluginVST.h"
 #include "SynthEngine.h"
 
@@ -23,5 +24,5 @@ private:
     void UpdateControlDimming();
 
     SynthEngine engine;
-    IGraphics* editorView = nullptr; // the product's own pointer to the editor it built
+    ParamControls editorControls; // the controls of the editor it built, by parameter
 };
