@@ -2,6 +2,7 @@
 // alone, so the wrapper's share is visible.
 #include "DefaultParams.h"
 #include "ModuleLoader.h"
+#include "ParamId.h"
 #include "SynthEngine.h"
 #include "VoiceSampleCounter.h"
 #include "VstAbi.h"
@@ -54,7 +55,7 @@ void BM_ModuleProcessReplacing(benchmark::State& state) {
     dispatch(effSetSampleRate, 0, 44100.0f);
     dispatch(effSetBlockSize, kFrames);
     dispatch(effMainsChanged, 1);
-    effect->setParameter(effect, 35, 0.0f); // polyphonic
+    effect->setParameter(effect, kVoiceMode, 0.0f); // polyphonic
     VstMidiEvent events[kVoiceCount] = {};
     struct {
         VstInt32 numEvents;

@@ -1,4 +1,5 @@
 // Parameter mappings, texts and text entry, under the "C" locale and a decimal-comma locale.
+#include "ParamId.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_P(MappingTest, EveryMappingEdgeCaseHolds) {
 }
 
 TEST_P(MappingTest, TextEntryThenDisplayOfAnIntWithoutDisplayTexts) {
-    IParameter& coarse = *plugin.Param(1);
+    IParameter& coarse = *plugin.Param(kOsc1Coarse);
     double plain = 0.0;
     ASSERT_TRUE(coarse.ValueFromText("2.9", &plain)) << "a number is always understood";
     coarse.SetClamped(plain);
@@ -250,7 +251,7 @@ TEST(ParameterDefine, TextsAreKeptOrCutAtACharacterBoundary) {
         << "a long label is cut to 31 bytes";
 
     TestPlugin plugin("0-1 0-2", false);
-    EXPECT_STREQ(plugin.Param(25)->Name(), "Modulation envelope velocity sensitivity")
+    EXPECT_STREQ(plugin.Param(kModVelocity)->Name(), "Modulation envelope velocity sensitivity")
         << "the product's 40-character name is kept whole";
 }
 

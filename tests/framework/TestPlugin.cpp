@@ -3,11 +3,13 @@
 
 #include "FactoryPresets.h"
 #include "MidiMessage.h"
+#include "ParamId.h"
 #include "ParameterTable.h"
 
 PluginIdentity TestIdentity(const char* channelIO) {
     constexpr int32_t kUniqueId = ('K' << 24) | ('v' << 16) | ('Q' << 8) | 'r';
-    return {"Kolvane", "", "Dervani", kUniqueId, 0x00010000, channelIO, 38, 128, true, true};
+    return {"Kolvane", "",          "Dervani", kUniqueId, 0x00010000,
+            channelIO, kParamCount, 128,       true,      true};
 }
 
 TestPlugin::TestPlugin(const char* channelIO, bool withPrograms)

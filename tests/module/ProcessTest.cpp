@@ -1,4 +1,5 @@
 // The process and parameter callbacks: sample-accurate MIDI, the three paths, host calls.
+#include "ParamId.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -127,11 +128,11 @@ TEST_F(Process, EveryProcessCallAsksForMidiOnce) {
 TEST_F(Process, SetParameterIsNeverEchoed) {
     host.Start();
     host.ClearCalls();
-    host.effect->setParameter(host.effect, 13, 0.5f);
-    EXPECT_NEAR(host.effect->getParameter(host.effect, 13), 0.5f, 1e-6f);
-    host.effect->setParameter(host.effect, 38, 0.5f);
+    host.effect->setParameter(host.effect, kFilterCutoff, 0.5f);
+    EXPECT_NEAR(host.effect->getParameter(host.effect, kFilterCutoff), 0.5f, 1e-6f);
+    host.effect->setParameter(host.effect, kParamCount, 0.5f);
     host.effect->setParameter(host.effect, -1, 0.5f);
-    EXPECT_EQ(host.effect->getParameter(host.effect, 38), 0.0f) << "invalid index reads 0";
+    EXPECT_EQ(host.effect->getParameter(host.effect, kParamCount), 0.0f) << "invalid index reads 0";
     EXPECT_EQ(host.effect->getParameter(host.effect, -1), 0.0f);
     EXPECT_TRUE(host.Calls().empty()) << "no automate, no call at all";
 }

@@ -1,6 +1,7 @@
 // What a hostile or careless host can do through the module, each with the sound behaviour
 // expected of it: no crash, no write past a buffer, state kept or recoverable, finite audio.
 #include "../module/TestHost.h"
+#include "ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -421,7 +422,7 @@ TEST(HostileHostLifecycle, CloseRightAfterCreationAndEditorWithoutWindow) {
 TEST_F(HostileHost, EveryStatusByteWithRandomData) {
     std::mt19937 random(1234);
     for (float mode : {0.0f, 0.5f, 1.0f}) { // poly, mono, legato
-        host.effect->setParameter(host.effect, 35, mode);
+        host.effect->setParameter(host.effect, kVoiceMode, mode);
         for (int status = 0; status < 256; ++status) {
             for (int event = 0; event < 4; ++event) {
                 host.SendMidi(static_cast<int>(random() % 300) - 20, status,
