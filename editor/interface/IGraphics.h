@@ -25,12 +25,21 @@ public:
     void CreateSurface() override;
 
     // --- Window layer: implemented per platform ---
+    // Shows a painted region of the surface in the window. Window thread, from PaintRegion;
+    // x11 paints with stateLock held, win32 without it, so it neither takes nor needs the lock.
     virtual bool PresentRegion(const IPixelRect& region) = 0;
-    // Opens the window inside the host's window `parent`; null when no window opened.
+    // Opens the window inside the host's window `parent`; null when no window opened. Host
+    // thread, stateLock held (effEditOpen); the window thread starts running the window here.
     virtual void* OpenEditorWindow(void* parent) = 0;
+    // Host thread: effEditClose with stateLock held, or the instance's teardown without it.
+    // Also from win32's own WM_CLOSE on the window thread. Returns once the window thread has
+    // stopped touching the editor.
     virtual void CloseEditorWindow() = 0;
+    // The open window's native handle, or null. No caller in this product: ask on the host
+    // thread that opens and closes the window.
     virtual void* NativeWindow() const = 0;
     // Decodes an image from the module's resources; null when missing or undecodable.
+    // Construction thread, from LoadFilmstrip, without stateLock (the image cache has its own).
     virtual ImageBitmap* LoadPngResource(int id, const char* path);
 
     // --- Building (editor layout, construction thread) ---
