@@ -56,7 +56,11 @@ void IParameter::SetFromNormalized(double normalized) {
 }
 
 double IParameter::NormalizedValue() const {
-    double u = minimum > value ? minimum : std::min(maximum, value);
+    return ToNormalized(value);
+}
+
+double IParameter::ToNormalized(double plain) const {
+    double u = minimum > plain ? minimum : std::min(maximum, plain);
     return std::pow((u - minimum) / (maximum - minimum), 1.0 / shape);
 }
 
