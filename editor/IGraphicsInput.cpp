@@ -27,7 +27,7 @@ private:
 int IGraphics::ControlAt(int x, int y) const {
     if (captureIndex >= 0) return captureIndex;
     for (int i = ControlCount() - 1; i >= 0; --i) {
-        const IControl* control = controls[i];
+        const IControl* control = Control(i);
         if (!control->IsGreyed() && !control->IsHidden() && control->Contains(x, y)) return i;
     }
     return -1;
@@ -42,7 +42,7 @@ void IGraphics::HandleMouseDown(int x, int y, const IMouseFlags& flags) {
     captureIndex = i;
     lastMouseX = x;
     lastMouseY = y;
-    IControl* control = controls[i];
+    IControl* control = Control(i);
     if (control->ParamIndex() >= 0 && plugin) plugin->HostEditBegin(control->ParamIndex());
     GestureLock hold(plugin);
     control->Press(x, y, flags);
@@ -54,7 +54,7 @@ void IGraphics::HandleMouseUp(int x, int y, const IMouseFlags& flags) {
     lastMouseX = -1;
     lastMouseY = -1;
     if (i < 0) return;
-    IControl* control = controls[i];
+    IControl* control = Control(i);
     {
         GestureLock hold(plugin);
         control->Release(x, y, flags);
@@ -70,7 +70,7 @@ void IGraphics::HandleMouseDrag(int x, int y, const IMouseFlags& flags) {
     lastMouseX = x;
     lastMouseY = y;
     GestureLock hold(plugin);
-    controls[captureIndex]->Drag(x, y, dx, dy, flags);
+    Control(captureIndex)->Drag(x, y, dx, dy, flags);
 }
 
 void IGraphics::HandleDoubleClick(int x, int y, const IMouseFlags& flags) {
@@ -80,20 +80,20 @@ void IGraphics::HandleDoubleClick(int x, int y, const IMouseFlags& flags) {
     int i = ControlAt(x, y);
     if (i < 0) return;
     GestureLock hold(plugin);
-    controls[i]->DoubleClick(x, y, flags);
+    Control(i)->DoubleClick(x, y, flags);
 }
 
 void IGraphics::HandleMouseWheel(int x, int y, const IMouseFlags& flags, int notches) {
     int i = ControlAt(x, y);
     if (i < 0) return;
     GestureLock hold(plugin);
-    controls[i]->Wheel(x, y, flags, notches);
+    Control(i)->Wheel(x, y, flags, notches);
 }
 
 // The background never takes keys: over it they go to the key catcher, if there is one.
 bool IGraphics::HandleKeyDown(int x, int y, int key) {
     int i = ControlAt(x, y);
-    IControl* target = i > 0 ? controls[i] : keyCatcher;
+    IControl* target = i > 0 ? Control(i) : keyCatcher;
     if (!target) return false;
     GestureLock hold(plugin);
     return target->KeyPress(x, y, key);

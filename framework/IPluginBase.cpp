@@ -75,9 +75,9 @@ void IPluginBase::ParseChannelIO(const char* text) {
     outputPointers.assign(static_cast<size_t>(maxOutputs), nullptr);
     inputChannels.resize(static_cast<size_t>(maxInputs));
     outputChannels.resize(static_cast<size_t>(maxOutputs));
-    for (int i = 0; i < maxInputs; ++i)
+    for (size_t i = 0; i < inputChannels.size(); ++i)
         inputChannels[i].pointerSlot = &inputPointers[i];
-    for (int i = 0; i < maxOutputs; ++i)
+    for (size_t i = 0; i < outputChannels.size(); ++i)
         outputChannels[i].pointerSlot = &outputPointers[i];
 }
 
@@ -118,7 +118,7 @@ bool IPluginBase::MidiNoteName(int, char* text) {
 bool IPluginBase::ParamsMatchValues(const double* values, int startIndex) {
     if (!values) return false;
     for (int i = 0; i < ParamCount(); ++i) {
-        float current = static_cast<float>(params[i].Value());
+        float current = static_cast<float>(Param(i)->Value());
         float given = static_cast<float>(values[startIndex + i]);
         if (!(std::fabs(current - given) < 0.00001f)) return false;
     }
@@ -138,7 +138,7 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
     if (!graphics) return;
     LockGuard hold(stateLock);
     for (int i = 0; i < ParamCount(); ++i) {
-        Binding(graphics)->SetControlsFromParam(i, params[i].NormalizedValue(), true);
+        Binding(graphics)->SetControlsFromParam(i, Param(i)->NormalizedValue(), true);
     }
     Binding(graphics)->CreateSurface();
     editor = graphics;
@@ -152,7 +152,7 @@ void IPluginBase::SetLatencySamples(int samples) {
 void IPluginBase::RefreshControlsFromParams() {
     if (!editor) return;
     for (int i = 0; i < ParamCount(); ++i)
-        Binding(editor)->SetControlsFromParam(i, params[i].Value(), false);
+        Binding(editor)->SetControlsFromParam(i, Param(i)->Value(), false);
 }
 
 void IPluginBase::SetMaxBlockFrames(int frames) {

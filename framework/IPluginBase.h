@@ -6,6 +6,7 @@
 #include "IStateChunk.h"
 #include "RecursiveLock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -164,10 +165,10 @@ public:
     int ParamCount() const { return static_cast<int>(params.size()); }
     // Null outside 0..count-1. Inline: the engine and the dimming read parameters often.
     IParameter* Param(int index) {
-        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+        return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
     const IParameter* Param(int index) const {
-        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+        return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
     void NotifyAllParamsChanged(); // ParamChanged for every index in order
 

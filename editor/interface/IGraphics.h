@@ -4,6 +4,7 @@
 #include "IEditorBinding.h"
 #include "IGraphicsTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 class IControl;
@@ -71,7 +72,8 @@ public:
     IPluginBase* Plugin() const { return plugin; }
     int ControlCount() const { return static_cast<int>(controls.size()); }
     IControl* Control(int index) const { // null outside the list
-        return index >= 0 && index < ControlCount() ? controls[index] : nullptr;
+        return index >= 0 && index < ControlCount() ? controls[static_cast<size_t>(index)]
+                                                    : nullptr;
     }
 
 protected:

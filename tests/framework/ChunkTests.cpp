@@ -77,7 +77,7 @@ TEST(ProgramChunk, ShortDataLoadsWhatItHoldsAndFails) {
     plugin.events.clear();
     EXPECT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(ten))), 0)
         << "a chunk of 10 values fails";
-    for (int i = 0; i < 38; ++i) {
+    for (size_t i = 0; i < before.size(); ++i) {
         double expected = i < 10 ? ten[i] : i == 10 ? 0.0 : before[i];
         EXPECT_EQ(plugin.Param(i)->Value(), expected)
             << "parameter " << i << ": 0-9 loaded, 10 set to 0 clamped, the rest kept";
@@ -151,9 +151,10 @@ TEST(BankChunk, FreshBankHoldsAllProgramsInOrder) {
     const std::vector<BankRecord> records = ParseBank(bank, kParamCount);
     ASSERT_EQ(records.size(), 128u) << "128 records";
     for (int i = 0; i < 128; ++i) {
-        EXPECT_EQ(records[i].name, plugin.PresetName(i)) << "record " << i << "'s name";
-        EXPECT_TRUE(records[i].initialized) << "record " << i << " holds a program";
-        EXPECT_EQ(records[i].values, SlotValues(plugin, i)) << "record " << i << "'s values";
+        const BankRecord& record = records[static_cast<size_t>(i)];
+        EXPECT_EQ(record.name, plugin.PresetName(i)) << "record " << i << "'s name";
+        EXPECT_TRUE(record.initialized) << "record " << i << " holds a program";
+        EXPECT_EQ(record.values, SlotValues(plugin, i)) << "record " << i << "'s values";
     }
 }
 
@@ -187,7 +188,7 @@ TEST(BankChunk, RoundTripReproducesEveryNameFlagAndValue) {
 TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
     TestPlugin source;
     std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         records[i].name = "Slot " + std::to_string(i);
         records[i].values[kMasterVolume] = 0.01 * (i + 1);
     }
@@ -206,8 +207,8 @@ TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
         TestPlugin plugin;
         const std::vector<double> slot2 = SlotValues(plugin, 2);
         plugin.Param(kVolVelocity)->SetClamped(0.5);
-        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), full.begin() + c.size)), 0)
-            << c.what << " fails";
+        const auto end = full.begin() + static_cast<std::ptrdiff_t>(c.size);
+        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), end)), 0) << c.what << " fails";
         EXPECT_STREQ(plugin.PresetName(0), "Slot 0") << c.what << ": record 0 loaded";
         EXPECT_STREQ(plugin.PresetName(1), "Slot 1") << c.what << ": record 1 loaded";
         EXPECT_EQ(SlotValues(plugin, 1)[kMasterVolume], 0.02) << c.what << ": record 1's values";

@@ -203,9 +203,9 @@ TEST_P(MappingTest, TextEntryThenDisplayOfAnIntWithoutDisplayTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, MappingTest, testing::Values("C", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "C" ? "ClassicLocale"
-                                                                   : "DecimalCommaLocale";
+                         [](const testing::TestParamInfo<const char*>& locale) {
+                             return std::string(locale.param) == "C" ? "ClassicLocale"
+                                                                     : "DecimalCommaLocale";
                          });
 
 TEST(ParameterDefine, PrecisionFollowsTheStep) {

@@ -52,8 +52,9 @@ std::string Display(const IPluginBase& plugin, int param) {
 Bytes BankWithFreeSlots(IPluginBase& plugin, const std::vector<int>& freeSlots) {
     std::vector<BankRecord> records = ParseBank(SavedChunk(plugin, false), plugin.ParamCount());
     for (int slot : freeSlots) {
-        records[slot].initialized = false;
-        records[slot].values.clear();
+        BankRecord& record = records[static_cast<size_t>(slot)];
+        record.initialized = false;
+        record.values.clear();
     }
     return BankBytes(records);
 }
@@ -84,7 +85,8 @@ TEST(Programs, FactoryValuesLieInRangeAndLoadUnchanged) {
         EXPECT_EQ(plugin.Values(), stored) << "program " << slot << " needs no clamping";
         for (int i = 0; i < 38; ++i) {
             if (plugin.Param(i)->UsesIntegerSteps()) {
-                EXPECT_EQ(stored[i], static_cast<int>(stored[i]))
+                const double value = stored[static_cast<size_t>(i)];
+                EXPECT_EQ(value, static_cast<int>(value))
                     << "program " << slot << " gives parameter " << i << " a whole number";
             }
         }

@@ -57,6 +57,6 @@ std::vector<double> TestPlugin::Values() const {
 
 void TestPlugin::SetValues(const std::vector<double>& values) {
     for (int i = 0; i < ParamCount() && i < static_cast<int>(values.size()); ++i) {
-        Param(i)->SetClamped(values[i]);
+        Param(i)->SetClamped(values[static_cast<size_t>(i)]);
     }
 }

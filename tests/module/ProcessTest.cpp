@@ -76,7 +76,7 @@ TEST(ProcessPaths, FloatPathsRoundTheDoubleOutput) {
     std::vector<double> exact = RenderDoubleFresh();
     std::vector<float> replaced = RenderFloat(false, 7.0f);
     std::vector<float> accumulated = RenderFloat(true, 0.5f);
-    for (int i = 0; i < kFrames; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kFrames); ++i) {
         ASSERT_EQ(replaced[i], static_cast<float>(exact[i])) << "replacing rounds, sample " << i;
         ASSERT_EQ(accumulated[i], 0.5f + static_cast<float>(exact[i]))
             << "accumulating adds, sample " << i;

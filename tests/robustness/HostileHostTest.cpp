@@ -289,7 +289,7 @@ std::vector<std::string> LoadCuts(const Bytes& bank, size_t first, size_t stride
         if (host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(count), cut.data()) != 0)
             faults.push_back(at + " was reported as loaded");
         std::vector<double> values = PlainValues(host);
-        for (int i = 0; i < kParams; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(kParams); ++i) {
             if (!(values[i] >= minimum[i] && values[i] <= maximum[i]))
                 faults.push_back(at + ": parameter " + std::to_string(i) + " out of range");
         }
@@ -381,7 +381,8 @@ TEST_F(HostileHost, BankNamesOfEveryLengthUpTo300AreCutTo255) {
             std::string expected = given.substr(0, 255);
             if (given.size() > 255 && given.compare(254, 2, "\xC3\xA9") == 0)
                 expected = given.substr(0, 254);
-            EXPECT_EQ(stored[slot], expected) << "a name of " << given.size() << " bytes";
+            EXPECT_EQ(stored[static_cast<size_t>(slot)], expected)
+                << "a name of " << given.size() << " bytes";
         }
         GuardedText text(24);
         for (int slot = 0; slot < kPrograms; ++slot)

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             {audioMasterBeginEdit, audioMasterEndEdit, audioMasterAutomate, audioMasterEndEdit},
             0.5f}),
-    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ClickCase>& click) { return std::string(click.param.name); });
 
 TEST_F(EditorWindowTest, KeysOverTheEditorReachTheHostTopLevelWindow) {
     // "a" is offered to the editor first; F5 never is; both end at the host.

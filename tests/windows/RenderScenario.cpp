@@ -103,7 +103,7 @@ bool RenderScenario(EntryProc entry, std::vector<double>* samples) {
         ApplyCues(effect, block);
         const int frames = kBlockFrames[block % kBlockPattern];
         effect->processDoubleReplacing(effect, nullptr, outputs, frames);
-        for (int i = 0; i < frames; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
             samples->push_back(left[i]);
             samples->push_back(right[i]);
         }

@@ -60,7 +60,8 @@ TEST_F(GestureTest, KnobDragSweepsByDistanceWithFineGearingUnderShiftOrControl) 
         EXPECT_EQ(calls.front(), Begin(kOsc1FineParam)) << "the press sends begin-edit first";
         EXPECT_EQ(calls.back(), End(kOsc1FineParam)) << "the release sends end-edit last";
         EXPECT_EQ(AutomatesOnly(calls).size(), calls.size() - 2) << "nothing else in between";
-        EXPECT_EQ(calls.size(), 2u + (c.sweep * 2 + 32) / 8) << "one automate per movement";
+        EXPECT_EQ(calls.size(), static_cast<size_t>(2 + (c.sweep * 2 + 32) / 8))
+            << "one automate per movement";
         EXPECT_NEAR(Plain(kOsc1FineParam), 0.0, 1e-6) << "the parameter followed the knob";
         SetPlain(kOsc1FineParam, 0.0);
     }

@@ -112,8 +112,8 @@ TEST_F(SnapshotTest, DefaultFramesAndQuarterWeightOfADimmedKnob) {
     int differing = 0;
     for (int y = knob.top; y < knob.bottom; ++y) {
         for (int x = knob.left; x < knob.right; ++x)
-            differing +=
-                Surface().Row(y)[x] != dimmed[(y - knob.top) * knob.Width() + x - knob.left];
+            differing += Surface().Row(y)[x] !=
+                         dimmed[static_cast<size_t>((y - knob.top) * knob.Width() + x - knob.left)];
     }
     EXPECT_GT(differing, 1000) << "the dimmed knob looks unlike the undimmed one";
 }
