@@ -23,6 +23,10 @@ run_ctest build
 step "A real host scans the module"
 bash scripts/host-scan.sh build/vst/Kolvane.so 1
 
+step "Strict warnings (-Wshadow, -Wsign-conversion): everything builds"
+cmake -S . -B build-strict -DKOLVANE_STRICT_WARNINGS=ON -DKOLVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-strict -j"$jobs"
+
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,undefined \
     -DKOLVANE_BUILD_BENCH=OFF >/dev/null
