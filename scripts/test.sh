@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and passes every test: Linux suites, sanitizer builds, the Windows module
-# under wine, the host's plug-in scan. Installs missing packages first.
+# Builds everything and passes every test: Linux suites, the strict-warnings build, sanitizer
+# builds, the Windows module under wine, the host's plug-in scan. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
