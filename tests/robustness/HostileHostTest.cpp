@@ -18,7 +18,7 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kParams = 38;
+constexpr int kParams = kParamCount;
 constexpr int kPrograms = 128;
 constexpr int kFrames = 256;
 constexpr size_t kHeaderBytes = 8;

@@ -6,11 +6,11 @@
 #include <vector>
 
 namespace {
-constexpr int kOsc1FineKnob = 3; // parameter 2, -1..1, default 0 (normalized 0.5)
-constexpr int kOsc1FineParam = 2;
-constexpr int kMixFader = 10;    // parameter 8, default 1
-constexpr int kAttackFader = 19; // parameter 16
-constexpr int kAttackParam = 16;
+constexpr int kOsc1FineKnob = 3; // -1..1, default 0 (normalized 0.5)
+constexpr int kOsc1FineParam = kOsc1Fine;
+constexpr int kMixFader = 10; // default 1
+constexpr int kAttackFader = 19;
+constexpr int kAttackParam = kVolAttack;
 
 std::vector<EditCall> AutomatesOnly(const std::vector<EditCall>& calls) {
     std::vector<EditCall> automates;
