@@ -1,7 +1,7 @@
 // What a hostile or careless host can do through the module, each with the sound behaviour
 // expected of it: no crash, no write past a buffer, state kept or recoverable, finite audio.
-#include "../module/TestHost.h"
 #include "ParamId.h"
+#include "TestHost.h"
 
 #include <gtest/gtest.h>
 

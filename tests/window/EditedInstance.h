@@ -4,8 +4,8 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
-#include "../module/TestHost.h"
 #include "ParamId.h"
+#include "TestHost.h"
 #include "XTestSession.h"
 
 #include <X11/keysym.h>
