@@ -16,7 +16,7 @@ void BankLoad(benchmark::State& state) {
             plugin.SetStateChunk(false, &buffer, bank.data(), static_cast<int32_t>(bank.size()));
         benchmark::DoNotOptimize(loaded);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bank.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bank.size()));
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 // Cost of one 256-frame processReplacing call through the loaded module, next to the engine
 // alone, so the wrapper's share is visible.
-#include "../tests/ModuleLoader.h"
 #include "DefaultParams.h"
+#include "ModuleLoader.h"
+#include "ParamId.h"
 #include "SynthEngine.h"
 #include "VoiceSampleCounter.h"
 #include "VstAbi.h"
@@ -22,7 +23,7 @@ VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*,
 void BM_EngineOnly(benchmark::State& state) {
     SynthEngine engine;
     ApplyDefaults(engine);
-    SetParam(engine, 35, 0);
+    SetParam(engine, kVoiceMode, 0);
     engine.SetSampleRate(44100.0);
     for (int note : kNotes)
         engine.QueueMidi({0, 0x90, static_cast<uint8_t>(note), 100});
@@ -54,7 +55,7 @@ void BM_ModuleProcessReplacing(benchmark::State& state) {
     dispatch(effSetSampleRate, 0, 44100.0f);
     dispatch(effSetBlockSize, kFrames);
     dispatch(effMainsChanged, 1);
-    effect->setParameter(effect, 35, 0.0f); // polyphonic
+    effect->setParameter(effect, kVoiceMode, 0.0f); // polyphonic
     VstMidiEvent events[kVoiceCount] = {};
     struct {
         VstInt32 numEvents;

@@ -10,8 +10,8 @@ IPixelRect FrameBounds(int x, int y, const IFilmstrip& strip) {
 } // namespace
 
 IBitmapControl::IBitmapControl(IPluginBase* owner, int x, int y, int index, const IFilmstrip& strip,
-                               int blendMethod)
-    : IControl(owner, FrameBounds(x, y, strip), index, blendMethod), filmstrip(strip) {}
+                               int blend)
+    : IControl(owner, FrameBounds(x, y, strip), index, blend), filmstrip(strip) {}
 
 IBitmapControl::IBitmapControl(IPluginBase* owner, int x, int y, const IFilmstrip& strip)
     : IBitmapControl(owner, x, y, -1, strip, BlendOver) {}

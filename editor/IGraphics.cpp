@@ -9,7 +9,6 @@
 #include "SysBitmap.h"
 
 #include <algorithm>
-#include <cmath>
 
 IGraphics::IGraphics(IPluginBase* owner, int editorWidth, int editorHeight, int rate)
     : plugin(owner), width(editorWidth), height(editorHeight), frameRate(rate) {}
@@ -24,9 +23,7 @@ void IGraphics::SetControlsFromParam(int index, double value, bool isNormalized)
     if (!isNormalized) {
         const IParameter* param = plugin ? plugin->Param(index) : nullptr;
         if (!param) return;
-        double v = std::clamp(value, param->Minimum(), param->Maximum());
-        value = std::pow((v - param->Minimum()) / (param->Maximum() - param->Minimum()),
-                         1.0 / param->Shape());
+        value = param->ToNormalized(value);
     }
     for (IControl* control : controls) {
         if (control->ParamIndex() == index) control->ReceivePluginValue(value);

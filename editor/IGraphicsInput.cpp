@@ -41,7 +41,7 @@ void IGraphics::EndEdit() {
 int IGraphics::ControlAt(int x, int y) const {
     if (captureIndex >= 0) return captureIndex;
     for (int i = ControlCount() - 1; i >= 0; --i) {
-        const IControl* control = controls[i];
+        const IControl* control = Control(i);
         if (!control->IsGreyed() && !control->IsHidden() && control->Contains(x, y)) return i;
     }
     return -1;
@@ -58,7 +58,7 @@ void IGraphics::HandleMouseDown(int x, int y, const IMouseFlags& flags) {
     captureIndex = i;
     lastMouseX = x;
     lastMouseY = y;
-    IControl* control = controls[i];
+    IControl* control = Control(i);
     BeginEdit(control->ParamIndex());
     GestureLock hold(plugin);
     control->Press(x, y, flags);
@@ -73,7 +73,7 @@ void IGraphics::HandleMouseUp(int x, int y, const IMouseFlags& flags) {
     lastMouseY = -1;
     if (i >= 0) {
         GestureLock hold(plugin);
-        controls[i]->Release(x, y, flags);
+        Control(i)->Release(x, y, flags);
     }
     EndEdit();
 }
@@ -86,7 +86,7 @@ void IGraphics::HandleMouseDrag(int x, int y, const IMouseFlags& flags) {
     lastMouseX = x;
     lastMouseY = y;
     GestureLock hold(plugin);
-    controls[captureIndex]->Drag(x, y, dx, dy, flags);
+    Control(captureIndex)->Drag(x, y, dx, dy, flags);
 }
 
 // The second press of a double click opens an edit of its own around the reset, which its
@@ -98,7 +98,7 @@ void IGraphics::HandleDoubleClick(int x, int y, const IMouseFlags& flags) {
     EndEdit();
     int i = ControlAt(x, y);
     if (i < 0) return;
-    IControl* control = controls[i];
+    IControl* control = Control(i);
     BeginEdit(control->ParamIndex());
     GestureLock hold(plugin);
     control->DoubleClick(x, y, flags);
@@ -108,7 +108,7 @@ void IGraphics::HandleDoubleClick(int x, int y, const IMouseFlags& flags) {
 void IGraphics::HandleMouseWheel(int x, int y, const IMouseFlags& flags, int notches) {
     int i = ControlAt(x, y);
     if (i < 0) return;
-    IControl* control = controls[i];
+    IControl* control = Control(i);
     int param = control->ParamIndex();
     bool framed = plugin && param >= 0 && param != editParam && control->TakesWheel();
     if (framed) plugin->HostEditBegin(param);
@@ -122,7 +122,7 @@ void IGraphics::HandleMouseWheel(int x, int y, const IMouseFlags& flags, int not
 // The background never takes keys: over it they go to the key catcher, if there is one.
 bool IGraphics::HandleKeyDown(int x, int y, int key) {
     int i = ControlAt(x, y);
-    IControl* target = i > 0 ? controls[i] : keyCatcher;
+    IControl* target = i > 0 ? Control(i) : keyCatcher;
     if (!target) return false;
     GestureLock hold(plugin);
     return target->KeyPress(x, y, key);

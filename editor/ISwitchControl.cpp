@@ -2,8 +2,8 @@
 #include "ISwitchControl.h"
 
 ISwitchControl::ISwitchControl(IPluginBase* owner, int x, int y, int index, const IFilmstrip& strip,
-                               int blendMethod)
-    : IBitmapControl(owner, x, y, index, strip, blendMethod) {}
+                               int blend)
+    : IBitmapControl(owner, x, y, index, strip, blend) {}
 
 void ISwitchControl::Press(int, int, const IMouseFlags&) {
     int states = filmstrip.frameCount;

@@ -22,8 +22,8 @@ uint32_t* AllocatePixels(int width, int height) {
     return new (std::nothrow) uint32_t[count]();
 }
 
-MemBitmap::MemBitmap(int width, int height) : buffer(AllocatePixels(width, height)) {
-    Attach(buffer, width, height, width);
+MemBitmap::MemBitmap(int w, int h) : buffer(AllocatePixels(w, h)) {
+    Attach(buffer, w, h, w);
 }
 
 MemBitmap::~MemBitmap() {

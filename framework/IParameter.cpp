@@ -22,25 +22,26 @@ int PrecisionFromStep(double step) {
 }
 } // namespace
 
-void IParameter::Define(ParamKind kind, const char* name, const char* label, double defaultValue,
-                        double minimum, double maximum, double step, double shape) {
-    if (this->kind == kKindUnset) this->kind = kind;
-    CopyFixedText(this->name, kParamNameSize, name);
-    CopyFixedText(this->label, kParamTextSize, label);
-    this->minimum = minimum;
-    value = defaultValue;
-    this->step = step;
-    this->defaultValue = defaultValue;
-    this->maximum = std::max(minimum + step, maximum);
-    displayPrecision = PrecisionFromStep(step);
-    if (shape != 0.0) this->shape = shape;
+void IParameter::Define(ParamKind givenKind, const char* givenName, const char* givenLabel,
+                        double givenDefault, double givenMinimum, double givenMaximum,
+                        double givenStep, double givenShape) {
+    if (kind == kKindUnset) kind = givenKind;
+    CopyFixedText(name, kParamNameSize, givenName);
+    CopyFixedText(label, kParamTextSize, givenLabel);
+    minimum = givenMinimum;
+    value = givenDefault;
+    step = givenStep;
+    defaultValue = givenDefault;
+    maximum = std::max(givenMinimum + givenStep, givenMaximum);
+    displayPrecision = PrecisionFromStep(givenStep);
+    if (givenShape != 0.0) shape = givenShape;
 }
 
-void IParameter::AddDisplayText(int32_t value, const char* text) {
+void IParameter::AddDisplayText(int32_t textValue, const char* text) {
     // The table is fixed in size; this product uses two entries.
     if (displayTextCount >= kMaxDisplayTexts) return;
     IDisplayText& entry = displayTexts[displayTextCount++];
-    entry.value = value;
+    entry.value = textValue;
     CopyFixedText(entry.text, kParamTextSize, text);
 }
 
@@ -56,7 +57,11 @@ void IParameter::SetFromNormalized(double normalized) {
 }
 
 double IParameter::NormalizedValue() const {
-    double u = minimum > value ? minimum : std::min(maximum, value);
+    return ToNormalized(value);
+}
+
+double IParameter::ToNormalized(double plain) const {
+    double u = minimum > plain ? minimum : std::min(maximum, plain);
     return std::pow((u - minimum) / (maximum - minimum), 1.0 / shape);
 }
 

@@ -29,7 +29,9 @@ public:
     void AddDisplayText(int32_t value, const char* text);
 
     void SetFromNormalized(double normalized);
-    double NormalizedValue() const;
+    double NormalizedValue() const; // ToNormalized of the current value
+    // The normalised position of a plain value: clamped into the range, then through the shape.
+    double ToNormalized(double plain) const;
     void SetClamped(double plain);
 
     // Writes at most kParamTextSize bytes, always terminated.

@@ -3,8 +3,8 @@
 
 #include "FixedText.h"
 #include "FloatMode.h"
+#include "IGraphics.h"
 #include "NumberText.h"
-#include "editor/IGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,11 @@ template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, i
         *channel.pointerSlot = channel.scratch.data();
     }
 }
+// The editor as the framework drives it. Calls, and the deletion, go through the binding: made
+// through IGraphics they would need the editor library's type information in every program.
+IEditorBinding* Binding(IGraphics* editor) {
+    return editor;
+}
 } // namespace
 
 IPluginBase::IPluginBase(const PluginIdentity& identity)
@@ -50,7 +55,7 @@ IPluginBase::IPluginBase(const PluginIdentity& identity)
 // The editor goes first, while the parameters it shows still exist; the members follow in
 // reverse order of declaration.
 IPluginBase::~IPluginBase() {
-    delete editor;
+    delete Binding(editor);
 }
 
 void IPluginBase::ParseChannelIO(const char* text) {
@@ -71,9 +76,9 @@ void IPluginBase::ParseChannelIO(const char* text) {
     outputPointers.assign(static_cast<size_t>(maxOutputs), nullptr);
     inputChannels.resize(static_cast<size_t>(maxInputs));
     outputChannels.resize(static_cast<size_t>(maxOutputs));
-    for (int i = 0; i < maxInputs; ++i)
+    for (size_t i = 0; i < inputChannels.size(); ++i)
         inputChannels[i].pointerSlot = &inputPointers[i];
-    for (int i = 0; i < maxOutputs; ++i)
+    for (size_t i = 0; i < outputChannels.size(); ++i)
         outputChannels[i].pointerSlot = &outputPointers[i];
 }
 
@@ -114,7 +119,7 @@ bool IPluginBase::MidiNoteName(int, char* text) {
 bool IPluginBase::ParamsMatchValues(const double* values, int startIndex) {
     if (!values) return false;
     for (int i = 0; i < ParamCount(); ++i) {
-        float current = static_cast<float>(params[i].Value());
+        float current = static_cast<float>(Param(i)->Value());
         float given = static_cast<float>(values[startIndex + i]);
         if (!(std::fabs(current - given) < 0.00001f)) return false;
     }
@@ -135,9 +140,9 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
     if (!graphics) return;
     LockGuard hold(stateLock);
     for (int i = 0; i < ParamCount(); ++i) {
-        graphics->SetControlsFromParam(i, params[i].NormalizedValue(), true);
+        Binding(graphics)->SetControlsFromParam(i, Param(i)->NormalizedValue(), true);
     }
-    graphics->CreateSurface();
+    Binding(graphics)->CreateSurface();
     editor = graphics;
 }
 
@@ -149,7 +154,7 @@ void IPluginBase::SetLatencySamples(int samples) {
 void IPluginBase::RefreshControlsFromParams() {
     if (!editor) return;
     for (int i = 0; i < ParamCount(); ++i)
-        editor->SetControlsFromParam(i, params[i].Value(), false);
+        Binding(editor)->SetControlsFromParam(i, Param(i)->Value(), false);
 }
 
 void IPluginBase::SetMaxBlockFrames(int frames) {

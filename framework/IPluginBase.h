@@ -6,6 +6,7 @@
 #include "IStateChunk.h"
 #include "RecursiveLock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,64 +72,103 @@ struct PluginIdentity {
 class IPluginBase {
 public:
     explicit IPluginBase(const PluginIdentity& identity);
+    // Deleted by the host's effClose on the thread that sent it, without stateLock: the
+    // dispatcher waits for calls in flight and releases the lock first.
     virtual ~IPluginBase();
     IPluginBase(const IPluginBase&) = delete;
     IPluginBase& operator=(const IPluginBase&) = delete;
 
-    // --- Hooks, in slot order. Unless said otherwise they run with stateLock held. ---
+    // --- Hooks, in slot order ---
+    // Each says who calls it, from which thread, and whether stateLock is held. A host thread is
+    // any thread the host sends dispatcher or parameter calls from; the audio thread is the one
+    // it calls processing on; the window thread runs the open editor's window (win32: the thread
+    // that opened it; x11: the editor's own event thread). Construction runs under the module's
+    // creation lock, before any host call.
 
-    // After the host sets sample rate or block size, or switches processing off. Takes the lock.
+    // Host thread, stateLock held (effSetSampleRate, effSetBlockSize, effMainsChanged off).
+    // Takes the lock again itself, so it may also be called without it.
     virtual void ResetDsp();
-    // After parameter `index`'s plain value changed, on whichever thread changed it. Takes the
-    // lock.
+    // After parameter `index`'s plain value changed, on the thread that changed it, stateLock
+    // held: a host thread (parameter callback, text entry, effOpen, programs, chunks) or the
+    // window thread (SetParamFromEditor). Takes the lock again itself.
     virtual void ParamChanged(int index);
-    // Audio thread, lock held by the caller. The base copies inputs to outputs, zeroes the rest.
+    // Audio thread, stateLock held by the process callback. The base copies inputs to outputs
+    // and zeroes the rest.
     virtual void RenderBlock(double** inputs, double** outputs, int frameCount);
+    // Host thread, stateLock held: right after the window opened (effEditOpen) and right before
+    // it closes (effEditClose).
     virtual void EditorOpened() {}
     virtual void EditorClosing() {}
+    // Host thread, stateLock held (effMainsChanged). The base takes the lock again itself.
     virtual void ActivationChanged(bool active);
-    // Event delivery, lock held. The base passes the message on to the host.
+    // Event delivery (effProcessEvents, usually the audio thread), stateLock held. The base
+    // passes the message on to the host, with the lock still held.
     virtual void QueueMidi(const MidiMessage* message);
-    virtual void HandleSysEx(const SysExMessage*) {}
+    virtual void HandleSysEx(const SysExMessage*) {} // as QueueMidi
+    // Host thread, stateLock held (effGetMidiKeyName).
     virtual bool MidiNoteName(int note, char* text);
+    // Any thread; both take stateLock themselves. Called by the program operations and the
+    // chunk requests, which already hold it, and during construction.
     virtual bool SerializeParams(IStateChunk* chunk);
     virtual int32_t UnserializeParams(const IStateChunk* chunk, int32_t pos);
+    // No caller in this product; reads the parameters, so call it with stateLock held.
     virtual bool ParamsMatchValues(const double* values, int startIndex);
+    // From EditorSizeChanged, on its caller's thread with stateLock held.
     virtual void EditorResized() {}
+    // Host thread, stateLock held: once, when effOpen has identified the host.
     virtual void HostIdentified() {}
-    // Editor thread: stores a value from a control, automates it and runs ParamChanged.
+    // Window thread, during a gesture: takes stateLock itself, stores the value from a control,
+    // automates it (the host is called with the lock held) and runs ParamChanged.
     virtual void SetParamFromEditor(int index, double normalized);
-    // Editor thread, no lock: the host-notification side of an editor gesture.
+    // Window thread: the begin-edit and end-edit around a gesture. The graphics core sends them
+    // outside its own hold of stateLock, but the x11 window layer holds the lock around the
+    // whole mouse event, so they may arrive with it held. They only call the host.
     virtual void HostEditBegin(int index) = 0;
+    // From SetParamFromEditor: window thread, stateLock held.
     virtual void HostAutomate(int index, double normalized) = 0;
     virtual void HostEditEnd(int index) = 0;
+    // Host queries. No caller in this product; each only calls the host, so any thread may ask,
+    // with or without stateLock.
     virtual void HostRefreshDisplay() = 0;
     virtual bool IsOfflineRendering() { return false; }
     virtual int HostSamplePosition() = 0;
     virtual double HostTempo() = 0;
     virtual void HostTimeSignature(int* numerator, int* denominator) = 0;
     virtual void HostTimeInfo(TimeInfo* info) = 0;
+    // Host thread, stateLock held: effOpen asks it (through HostSpecificSetup) before anything
+    // else; the answer is kept, so later calls from any thread only read it.
     virtual int HostKind() { return hostKind; }
+    // Any thread, no lock needed: a constant.
     virtual int PluginApiKind() { return apiKind; }
+    // Called by the editor when its size changes (no caller in this product), with stateLock
+    // held: the editor rectangle it updates is read by the dispatcher.
     virtual void EditorSizeChanged(int width, int height) = 0;
+    // Host thread, stateLock held: once, on effOpen, before the parameters are announced.
     virtual void HostSpecificSetup() {}
-    // Construction thread: binds the editor, shows every parameter in it, gives it a surface.
+    // Construction thread, from the editor layout: takes stateLock itself, shows every parameter
+    // in the editor and gives it a surface.
     virtual void AttachEditor(IGraphics* graphics);
+    // No caller in this product; call it with stateLock held.
     virtual void SetLatencySamples(int samples);
+    // From QueueMidi: event delivery with stateLock held. Calls the host.
     virtual bool SendMidiToHost(const MidiMessage* message) = 0;
+    // No caller in this product; calls the host, so any thread with or without stateLock.
     virtual bool SendSysExToHost(const SysExMessage*) { return false; }
+    // Host thread, stateLock held: after a program was selected or a chunk loaded.
     virtual void RefreshControlsFromParams();
+    // Host thread, stateLock held: after a program was renamed or selected.
     virtual void ProgramsChanged() {}
+    // Host thread, stateLock held (effSetBlockSize).
     virtual void SetMaxBlockFrames(int frames);
 
     // --- Parameters ---
     int ParamCount() const { return static_cast<int>(params.size()); }
     // Null outside 0..count-1. Inline: the engine and the dimming read parameters often.
     IParameter* Param(int index) {
-        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+        return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
     const IParameter* Param(int index) const {
-        return index >= 0 && index < ParamCount() ? &params[index] : nullptr;
+        return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
     void NotifyAllParamsChanged(); // ParamChanged for every index in order
 

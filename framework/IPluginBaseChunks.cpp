@@ -44,7 +44,7 @@ bool IPluginBase::SerializeParams(IStateChunk* chunk) {
     if (!chunk) return false;
     LockGuard hold(stateLock);
     bool appended = true;
-    for (int i = 0; i < ParamCount() && appended; ++i) {
+    for (size_t i = 0; i < params.size() && appended; ++i) {
         appended = chunk->AppendDouble(params[i].Value());
     }
     return appended;
@@ -53,7 +53,7 @@ bool IPluginBase::SerializeParams(IStateChunk* chunk) {
 int32_t IPluginBase::UnserializeParams(const IStateChunk* chunk, int32_t pos) {
     if (!chunk) return -1;
     LockGuard hold(stateLock);
-    for (int i = 0; i < ParamCount() && pos >= 0; ++i) {
+    for (size_t i = 0; i < params.size() && pos >= 0; ++i) {
         double v = 0.0;
         int32_t next = chunk->ReadDouble(&v, pos);
         if (next < 0) v = 0.0;
@@ -67,7 +67,7 @@ int32_t IPluginBase::UnserializeParams(const IStateChunk* chunk, int32_t pos) {
 bool IPluginBase::SerializePresets(IStateChunk* chunk) {
     if (!chunk) return false;
     bool appended = true;
-    for (int i = 0; i < PresetCount() && appended; ++i) {
+    for (size_t i = 0; i < presets.size() && appended; ++i) {
         const IPresetSlot& slot = presets[i];
         int32_t length = static_cast<int32_t>(std::strlen(slot.name));
         appended = chunk->AppendInt32(length) && chunk->Append(slot.name, length) &&
@@ -81,7 +81,7 @@ bool IPluginBase::SerializePresets(IStateChunk* chunk) {
 
 int32_t IPluginBase::UnserializePresets(const IStateChunk* chunk, int32_t pos) {
     if (!chunk) return -1;
-    for (int i = 0; i < PresetCount() && pos >= 0; ++i) {
+    for (size_t i = 0; i < presets.size() && pos >= 0; ++i) {
         IPresetSlot& slot = presets[i];
         pos = ReadPresetName(*chunk, pos, slot.name);
         uint8_t flag = 0;

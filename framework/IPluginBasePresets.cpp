@@ -15,7 +15,7 @@ constexpr const char* kUserPresetName = "user preset";
 
 int IPluginBase::FirstFreePresetSlot() const {
     for (int i = 0; i < PresetCount(); ++i) {
-        if (!presets[i].initialized) return i;
+        if (!Preset(i)->initialized) return i;
     }
     return -1;
 }
@@ -24,7 +24,7 @@ void IPluginBase::FillEmptyPresets(const char* name, int count) {
     for (int n = 0; n < count; ++n) {
         int index = FirstFreePresetSlot();
         if (index < 0) continue;
-        IPresetSlot& slot = presets[index];
+        IPresetSlot& slot = presets[static_cast<size_t>(index)];
         slot.initialized = true;
         CopyFixedText(slot.name, kPresetNameSize, name ? name : "Empty");
         SerializeParams(&slot.state);
@@ -34,7 +34,7 @@ void IPluginBase::FillEmptyPresets(const char* name, int count) {
 void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* pairs) {
     int index = FirstFreePresetSlot();
     if (index < 0) return;
-    IPresetSlot& slot = presets[index];
+    IPresetSlot& slot = presets[static_cast<size_t>(index)];
     slot.initialized = true;
     CopyFixedText(slot.name, kPresetNameSize, name);
     std::vector<double> values(static_cast<size_t>(ParamCount()), kUnsetPresetValue);
@@ -43,13 +43,13 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     }
     for (int i = 0; i < ParamCount(); ++i) {
         double v = values[static_cast<size_t>(i)];
-        slot.state.AppendDouble(v == kUnsetPresetValue ? params[i].Value() : v);
+        slot.state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
     }
 }
 
 bool IPluginBase::SelectPreset(int index) {
     if (index < 0 || index >= PresetCount()) return false;
-    IPresetSlot& slot = presets[index];
+    IPresetSlot& slot = presets[static_cast<size_t>(index)];
     bool loaded = false;
     if (slot.initialized) {
         loaded = UnserializeParams(&slot.state, 0) > 0;
@@ -79,12 +79,12 @@ const char* IPluginBase::PresetName(int index) const {
 
 void IPluginBase::ModifyCurrentPreset(const char* name) {
     if (currentPreset < 0 || currentPreset >= PresetCount()) return;
-    IPresetSlot& slot = presets[currentPreset];
+    IPresetSlot& slot = presets[static_cast<size_t>(currentPreset)];
     slot.state.Clear();
     SerializeParams(&slot.state);
     if (name && name[0] != '\0') CopyFixedText(slot.name, kPresetNameSize, name);
 }
 
 const IPresetSlot* IPluginBase::Preset(int index) const {
-    return index >= 0 && index < PresetCount() ? &presets[index] : nullptr;
+    return index >= 0 && index < PresetCount() ? &presets[static_cast<size_t>(index)] : nullptr;
 }

@@ -20,7 +20,7 @@ int64_t AllocationFor(int64_t size, int64_t granularity) {
 }
 } // namespace
 
-IStateChunk::IStateChunk(int32_t granularity) : granularity(granularity) {}
+IStateChunk::IStateChunk(int32_t growthStep) : granularity(growthStep) {}
 
 IStateChunk::~IStateChunk() {
     std::free(data);

@@ -1,7 +1,7 @@
 // Control dimming: which editor controls are greyed out for the current settings.
 #include "IControl.h"
-#include "IGraphics.h"
 #include "Kolvane.h"
+#include "ParamId.h"
 
 namespace {
 constexpr int kNoise = 5; // the waveform number of the noise oscillator
@@ -20,40 +20,56 @@ struct Inaudible {
     bool glide;           // polyphonic voices do not glide
 };
 
-// Controls by list position (first to last, inclusive); every call sets each of them.
+// The parameters whose controls are greyed out when their setting is inaudible; every call
+// sets each of them. A fader's slider track is greyed with it.
 struct DimmingRow {
-    int first;
-    int last;
+    ParamId param;
     bool Inaudible::*dimmed;
 };
 
 constexpr DimmingRow kDimmingRows[] = {
-    {1, 1, &Inaudible::osc1},
-    {2, 3, &Inaudible::osc1Pitch},
-    {4, 4, &Inaudible::osc1Split},
-    {5, 5, &Inaudible::osc2},
-    {6, 8, &Inaudible::osc2Tuning},
-    {12, 13, &Inaudible::fm},
-    {15, 17, &Inaudible::filter},
-    {28, 37, &Inaudible::modEnvelope},
-    {39, 40, &Inaudible::vibratoSettings},
-    {41, 43, &Inaudible::fm},
-    {44, 46, &Inaudible::filter},
-    {48, 48, &Inaudible::glide},
+    {kOsc1Waveform, &Inaudible::osc1},
+    {kOsc1Coarse, &Inaudible::osc1Pitch},
+    {kOsc1Fine, &Inaudible::osc1Pitch},
+    {kOsc1Split, &Inaudible::osc1Split},
+    {kOsc2Waveform, &Inaudible::osc2},
+    {kOsc2Coarse, &Inaudible::osc2Tuning},
+    {kOsc2Fine, &Inaudible::osc2Tuning},
+    {kOsc2Split, &Inaudible::osc2Tuning},
+    {kFmCoarse, &Inaudible::fm},
+    {kFmFine, &Inaudible::fm},
+    {kFilterCutoff, &Inaudible::filter},
+    {kFilterResonance, &Inaudible::filter},
+    {kFilterKeyTracking, &Inaudible::filter},
+    {kModAttack, &Inaudible::modEnvelope},
+    {kModDecay, &Inaudible::modEnvelope},
+    {kModSustain, &Inaudible::modEnvelope},
+    {kModRelease, &Inaudible::modEnvelope},
+    {kModVelocity, &Inaudible::modEnvelope},
+    {kVibratoFrequency, &Inaudible::vibratoSettings},
+    {kVibratoDelay, &Inaudible::vibratoSettings},
+    {kVolToFm, &Inaudible::fm},
+    {kModToFm, &Inaudible::fm},
+    {kVibratoToFm, &Inaudible::fm},
+    {kVolToCutoff, &Inaudible::filter},
+    {kModToCutoff, &Inaudible::filter},
+    {kVibratoToCutoff, &Inaudible::filter},
+    {kGlideSpeed, &Inaudible::glide},
 };
 
 Inaudible ReadSettings(const IPluginBase& plugin) {
-    auto value = [&plugin](int index) { return plugin.Param(index)->Value(); };
-    bool osc1Audible = value(8) > 0.0;
-    bool osc2Audible = value(8) < 1.0;
-    int w1 = static_cast<int>(value(0));
-    int w2 = static_cast<int>(value(4));
-    bool fmActive = (value(9) == 1.0 && osc1Audible && w1 != kNoise) ||
-                    (value(9) == 2.0 && osc2Audible && w2 != kNoise);
+    auto value = [&plugin](ParamId id) { return plugin.Param(id)->Value(); };
+    bool osc1Audible = value(kOscMix) > 0.0;
+    bool osc2Audible = value(kOscMix) < 1.0;
+    int w1 = static_cast<int>(value(kOsc1Waveform));
+    int w2 = static_cast<int>(value(kOsc2Waveform));
+    bool fmActive = (value(kFmMode) == 1.0 && osc1Audible && w1 != kNoise) ||
+                    (value(kFmMode) == 2.0 && osc2Audible && w2 != kNoise);
     bool osc1Silent = !osc1Audible || w1 == kNoise;
     bool osc2Silent = !osc2Audible || w2 == kNoise;
-    bool vibratoInert = value(33) == 0.0 && value(34) == 0.0 && value(26) >= 0.0 &&
-                        !(value(26) > 0.0 && osc2Audible);
+    double vibrato = value(kVibratoAmount);
+    bool vibratoInert = value(kVibratoToFm) == 0.0 && value(kVibratoToCutoff) == 0.0 &&
+                        vibrato >= 0.0 && !(vibrato > 0.0 && osc2Audible);
     Inaudible state;
     state.osc1 = !osc1Audible;
     state.osc1Pitch = osc1Silent && !fmActive;
@@ -61,21 +77,19 @@ Inaudible ReadSettings(const IPluginBase& plugin) {
     state.osc2 = !osc2Audible;
     state.osc2Tuning = osc2Silent;
     state.fm = !fmActive;
-    state.filter = value(12) == 0.0;
-    state.modEnvelope = value(31) == 0.0 && value(32) == 0.0;
+    state.filter = value(kFilterEnabled) == 0.0;
+    state.modEnvelope = value(kModToFm) == 0.0 && value(kModToCutoff) == 0.0;
     state.vibratoSettings = vibratoInert;
-    state.glide = value(35) == 0.0;
+    state.glide = value(kVoiceMode) == 0.0;
     return state;
 }
 } // namespace
 
 void Kolvane::UpdateControlDimming() {
-    if (!editorView) return;
     Inaudible state = ReadSettings(*this);
     for (const DimmingRow& row : kDimmingRows) {
-        for (int position = row.first; position <= row.last; ++position) {
-            if (IControl* control = editorView->Control(position))
-                control->SetGreyed(state.*row.dimmed);
-        }
+        bool dimmed = state.*row.dimmed;
+        if (IControl* control = editorControls.control[row.param]) control->SetGreyed(dimmed);
+        if (IControl* track = editorControls.track[row.param]) track->SetGreyed(dimmed);
     }
 }

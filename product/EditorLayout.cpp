@@ -7,6 +7,7 @@
 #include "IKnobMultiControl.h"
 #include "IPluginBase.h"
 #include "ISwitchControl.h"
+#include "ParamId.h"
 
 namespace {
 constexpr int kEditorWidth = 896;
@@ -15,53 +16,111 @@ constexpr int kFrameRate = 120;
 constexpr double kKnobGearing = 4.0;
 constexpr int kFaderTravel = 80;
 
+// The module's "PNG" resources. Their numbers are the resource IDs compiled into the module
+// (resources/img/kolvane.rc) and stay as they are.
+enum ImageId {
+    kImageBackground = 100,
+    kImageKnobLeft = 101,
+    kImageKnobMiddle = 102,
+    kImageKnobRight = 103,
+    kImageSlider = 104,
+    kImageSliderTrack = 105,
+    kImageWaveforms = 106,
+    kImageSwitch = 107,
+    kImageFmMode = 108,
+};
+
 struct ImageRow {
-    int id;
+    ImageId id;
     const char* path;
     int frames;
 };
 
-// Loaded in this order after the background. The IDs run from 101 to 108 in order, so a
-// control's image ID minus the first is its row here.
-constexpr ImageRow kBackground = {100, "resources/img/bg.png", 1};
+// Loaded in this order after the background.
+constexpr ImageRow kBackground = {kImageBackground, "resources/img/bg.png", 1};
 constexpr ImageRow kImages[] = {
-    {101, "resources/img/knob left.png", 100},  {102, "resources/img/knob middle.png", 100},
-    {103, "resources/img/knob right.png", 100}, {104, "resources/img/slider.png", 1},
-    {105, "resources/img/sliderbg.png", 1},     {106, "resources/img/waveforms.png", 6},
-    {107, "resources/img/switch.png", 2},       {108, "resources/img/fm.png", 3},
+    {kImageKnobLeft, "resources/img/knob left.png", 100},
+    {kImageKnobMiddle, "resources/img/knob middle.png", 100},
+    {kImageKnobRight, "resources/img/knob right.png", 100},
+    {kImageSlider, "resources/img/slider.png", 1},
+    {kImageSliderTrack, "resources/img/sliderbg.png", 1},
+    {kImageWaveforms, "resources/img/waveforms.png", 6},
+    {kImageSwitch, "resources/img/switch.png", 2},
+    {kImageFmMode, "resources/img/fm.png", 3},
 };
-constexpr int kFirstImageId = 101;
 constexpr int kImageCount = sizeof(kImages) / sizeof(kImages[0]);
+
+// A control's image ID minus the first is its row in kImages.
+constexpr bool ImagesInIdOrder() {
+    for (int i = 0; i < kImageCount; ++i) {
+        if (kImages[i].id != kImageKnobLeft + i) return false;
+    }
+    return true;
+}
+static_assert(ImagesInIdOrder(), "kImages lists the image IDs 101 to 108 in order");
 
 enum ControlKind { Switch, Knob, Track, Fader };
 
+// A track row names the parameter of the fader that lies on it; the track itself is unbound.
 struct ControlRow {
     ControlKind kind;
-    int param; // -1 for the unbound tracks
+    ParamId param;
     int x;
     int y;
-    int image;
+    ImageId image;
 };
 
 // List positions 1 to 49; each track comes right before the fader that lies on it.
 constexpr ControlRow kControls[] = {
-    {Switch, 0, 88, 40, 106},   {Knob, 1, 152, 40, 102},    {Knob, 2, 216, 40, 102},
-    {Knob, 3, 280, 40, 102},    {Switch, 4, 88, 104, 106},  {Knob, 5, 152, 104, 102},
-    {Knob, 6, 216, 104, 102},   {Knob, 7, 280, 104, 102},   {Track, -1, 366, 60, 105},
-    {Fader, 8, 362, 64, 104},   {Switch, 9, 88, 168, 108},  {Knob, 10, 152, 168, 101},
-    {Knob, 11, 216, 168, 102},  {Switch, 12, 88, 248, 107}, {Knob, 13, 152, 248, 103},
-    {Knob, 14, 216, 248, 101},  {Knob, 15, 280, 248, 102},  {Track, -1, 486, 88, 105},
-    {Fader, 16, 482, 92, 104},  {Track, -1, 518, 88, 105},  {Fader, 17, 514, 92, 104},
-    {Track, -1, 550, 88, 105},  {Fader, 18, 546, 92, 104},  {Track, -1, 582, 88, 105},
-    {Fader, 19, 578, 92, 104},  {Track, -1, 614, 88, 105},  {Fader, 20, 610, 92, 104},
-    {Track, -1, 486, 226, 105}, {Fader, 21, 482, 230, 104}, {Track, -1, 518, 226, 105},
-    {Fader, 22, 514, 230, 104}, {Track, -1, 550, 226, 105}, {Fader, 23, 546, 230, 104},
-    {Track, -1, 582, 226, 105}, {Fader, 24, 578, 230, 104}, {Track, -1, 614, 226, 105},
-    {Fader, 25, 610, 230, 104}, {Knob, 26, 684, 54, 102},   {Knob, 27, 748, 54, 101},
-    {Knob, 28, 812, 54, 101},   {Knob, 29, 684, 202, 102},  {Knob, 31, 748, 202, 102},
-    {Knob, 33, 812, 202, 102},  {Knob, 30, 684, 266, 102},  {Knob, 32, 748, 266, 102},
-    {Knob, 34, 812, 266, 102},  {Switch, 35, 24, 360, 108}, {Knob, 36, 88, 360, 101},
-    {Knob, 37, 152, 360, 101},
+    {Switch, kOsc1Waveform, 88, 40, kImageWaveforms},
+    {Knob, kOsc1Coarse, 152, 40, kImageKnobMiddle},
+    {Knob, kOsc1Fine, 216, 40, kImageKnobMiddle},
+    {Knob, kOsc1Split, 280, 40, kImageKnobMiddle},
+    {Switch, kOsc2Waveform, 88, 104, kImageWaveforms},
+    {Knob, kOsc2Coarse, 152, 104, kImageKnobMiddle},
+    {Knob, kOsc2Fine, 216, 104, kImageKnobMiddle},
+    {Knob, kOsc2Split, 280, 104, kImageKnobMiddle},
+    {Track, kOscMix, 366, 60, kImageSliderTrack},
+    {Fader, kOscMix, 362, 64, kImageSlider},
+    {Switch, kFmMode, 88, 168, kImageFmMode},
+    {Knob, kFmCoarse, 152, 168, kImageKnobLeft},
+    {Knob, kFmFine, 216, 168, kImageKnobMiddle},
+    {Switch, kFilterEnabled, 88, 248, kImageSwitch},
+    {Knob, kFilterCutoff, 152, 248, kImageKnobRight},
+    {Knob, kFilterResonance, 216, 248, kImageKnobLeft},
+    {Knob, kFilterKeyTracking, 280, 248, kImageKnobMiddle},
+    {Track, kVolAttack, 486, 88, kImageSliderTrack},
+    {Fader, kVolAttack, 482, 92, kImageSlider},
+    {Track, kVolDecay, 518, 88, kImageSliderTrack},
+    {Fader, kVolDecay, 514, 92, kImageSlider},
+    {Track, kVolSustain, 550, 88, kImageSliderTrack},
+    {Fader, kVolSustain, 546, 92, kImageSlider},
+    {Track, kVolRelease, 582, 88, kImageSliderTrack},
+    {Fader, kVolRelease, 578, 92, kImageSlider},
+    {Track, kVolVelocity, 614, 88, kImageSliderTrack},
+    {Fader, kVolVelocity, 610, 92, kImageSlider},
+    {Track, kModAttack, 486, 226, kImageSliderTrack},
+    {Fader, kModAttack, 482, 230, kImageSlider},
+    {Track, kModDecay, 518, 226, kImageSliderTrack},
+    {Fader, kModDecay, 514, 230, kImageSlider},
+    {Track, kModSustain, 550, 226, kImageSliderTrack},
+    {Fader, kModSustain, 546, 230, kImageSlider},
+    {Track, kModRelease, 582, 226, kImageSliderTrack},
+    {Fader, kModRelease, 578, 230, kImageSlider},
+    {Track, kModVelocity, 614, 226, kImageSliderTrack},
+    {Fader, kModVelocity, 610, 230, kImageSlider},
+    {Knob, kVibratoAmount, 684, 54, kImageKnobMiddle},
+    {Knob, kVibratoFrequency, 748, 54, kImageKnobLeft},
+    {Knob, kVibratoDelay, 812, 54, kImageKnobLeft},
+    {Knob, kVolToFm, 684, 202, kImageKnobMiddle},
+    {Knob, kModToFm, 748, 202, kImageKnobMiddle},
+    {Knob, kVibratoToFm, 812, 202, kImageKnobMiddle},
+    {Knob, kVolToCutoff, 684, 266, kImageKnobMiddle},
+    {Knob, kModToCutoff, 748, 266, kImageKnobMiddle},
+    {Knob, kVibratoToCutoff, 812, 266, kImageKnobMiddle},
+    {Switch, kVoiceMode, 24, 360, kImageFmMode},
+    {Knob, kGlideSpeed, 88, 360, kImageKnobLeft},
+    {Knob, kMasterVolume, 152, 360, kImageKnobLeft},
 };
 
 IControl* MakeControl(IPluginBase& plugin, const ControlRow& row, const IFilmstrip& strip) {
@@ -81,7 +140,7 @@ IControl* MakeControl(IPluginBase& plugin, const ControlRow& row, const IFilmstr
 }
 } // namespace
 
-IGraphics* BuildEditor(IPluginBase& plugin) {
+IGraphics* BuildEditor(IPluginBase& plugin, ParamControls* controls) {
     IGraphics* graphics = CreatePlatformGraphics(&plugin, kEditorWidth, kEditorHeight, kFrameRate);
     if (!graphics) return nullptr;
     graphics->AddBackground(
@@ -91,7 +150,12 @@ IGraphics* BuildEditor(IPluginBase& plugin) {
         strips[i] = graphics->LoadFilmstrip(kImages[i].id, kImages[i].path, kImages[i].frames);
     }
     for (const ControlRow& row : kControls) {
-        graphics->AddControl(MakeControl(plugin, row, strips[row.image - kFirstImageId]));
+        IControl* control = MakeControl(plugin, row, strips[row.image - kImageKnobLeft]);
+        graphics->AddControl(control);
+        if (row.kind == Track)
+            controls->track[row.param] = control;
+        else
+            controls->control[row.param] = control;
     }
     plugin.AttachEditor(graphics);
     return graphics;

@@ -2,15 +2,14 @@
 #include "FactoryPresets.h"
 
 #include "IPluginBase.h"
+#include "ParamId.h"
 
 namespace {
-constexpr int kPresetParamCount = 38;
-
-// Every row gives all 38 values; the integer-kind parameters (0, 1, 4, 5, 9, 10, 12, 35) are
-// whole numbers.
+// Every row gives all 38 values in slot order; the integer-kind parameters (the waveforms,
+// coarse tunings, FM mode and coarse, filter switch and voice mode) are whole numbers.
 struct PresetRow {
     const char* name;
-    double values[kPresetParamCount];
+    double values[kParamCount];
 };
 
 constexpr PresetRow kPresetRows[] = {
@@ -135,9 +134,9 @@ constexpr PresetRow kPresetRows[] = {
 void DefineFactoryPresets(IPluginBase& plugin) {
     plugin.FillEmptyPresets("Init", 1);
     for (const PresetRow& row : kPresetRows) {
-        IPluginBase::PresetValue pairs[kPresetParamCount];
-        for (int i = 0; i < kPresetParamCount; ++i)
+        IPluginBase::PresetValue pairs[kParamCount];
+        for (int i = 0; i < kParamCount; ++i)
             pairs[i] = {i, row.values[i]};
-        plugin.DefinePreset(row.name, kPresetParamCount, pairs);
+        plugin.DefinePreset(row.name, kParamCount, pairs);
     }
 }

@@ -4,6 +4,7 @@
 #include "EditorLayout.h"
 #include "FactoryPresets.h"
 #include "IGraphics.h"
+#include "ParamId.h"
 #include "ParameterTable.h"
 
 #include <algorithm>
@@ -25,19 +26,16 @@ const PluginIdentity kIdentity = {
     true, // instrument
     true, // handles MIDI
 };
-
-constexpr int kMixParam = 8;
-constexpr int kCutoffParam = 13;
 } // namespace
 
 Kolvane::Kolvane(audioMasterCallback host) : IPluginVST(kIdentity, host) {
     DefineParameters(*this);
-    const IParameter* mix = Param(kMixParam);
-    engine.paramValues[kMixParam] = mix->Maximum() + mix->Minimum() - mix->Value();
+    const IParameter* mix = Param(kOscMix);
+    engine.paramValues[kOscMix] = mix->Maximum() + mix->Minimum() - mix->Value();
     // The cutoff smoothing starts at the cutoff itself, so a first note is not swept open.
-    engine.paramValues[kCutoffParam] = Param(kCutoffParam)->Value();
+    engine.paramValues[kFilterCutoff] = Param(kFilterCutoff)->Value();
     DefineFactoryPresets(*this);
-    editorView = BuildEditor(*this);
+    BuildEditor(*this, &editorControls);
     FillEmptyPresets("Empty", PresetCount());
     Effect()->numPrograms = std::max(Effect()->numPrograms, 1);
 }
@@ -61,7 +59,7 @@ void Kolvane::ParamChanged(int index) {
 }
 
 void Kolvane::RenderBlock(double**, double** outputs, int frameCount) {
-    engine.RenderBlock(outputs, frameCount, Param(kCutoffParam)->Value());
+    engine.RenderBlock(outputs, frameCount, Param(kFilterCutoff)->Value());
 }
 
 void Kolvane::QueueMidi(const MidiMessage* message) {

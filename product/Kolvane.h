@@ -1,27 +1,38 @@
 // Kolvane, the product: an eight-voice synthesizer on the VST 2.4 wrapper.
 #pragma once
 
+#include "EditorLayout.h"
 #include "IPluginVST.h"
 #include "SynthEngine.h"
 
 class Kolvane : public IPluginVST {
 public:
+    // Construction runs under the module's creation lock, on the thread the host creates the
+    // instance from.
     explicit Kolvane(audioMasterCallback host);
+    // effClose, on the host thread that sent it, without stateLock: closes an open editor
+    // window first, then the engine goes.
     ~Kolvane() override;
 
-    // Host threads; each takes stateLock itself.
+    // Host thread, stateLock held by the dispatcher (sample rate, block size, processing off);
+    // takes the lock again itself.
     void ResetDsp() override;
+    // On the thread that changed the parameter (a host thread, or the window thread during a
+    // gesture), stateLock held; takes the lock again itself.
     void ParamChanged(int index) override;
-    // Audio thread and event delivery, stateLock held by the caller.
+    // Audio thread, stateLock held by the process callback.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
+    // Event delivery (effProcessEvents, usually the audio thread), stateLock held by the
+    // dispatcher.
     void QueueMidi(const MidiMessage* message) override;
 
     const SynthEngine& Engine() const { return engine; }
 
 private:
-    // Greys out the controls whose settings have no audible effect; inside ParamChanged.
+    // Greys out the controls whose settings have no audible effect; from ParamChanged, with
+    // stateLock held. The window thread reads the greyed flags without the lock.
     void UpdateControlDimming();
 
     SynthEngine engine;
-    IGraphics* editorView = nullptr; // the product's own pointer to the editor it built
+    ParamControls editorControls; // the controls of the editor it built, by parameter
 };

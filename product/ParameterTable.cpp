@@ -62,15 +62,15 @@ static_assert(sizeof(kParameterRows) / sizeof(kParameterRows[0]) == kParamCount,
               "one table row per named parameter slot");
 
 struct DisplayTextRow {
-    int param;
+    ParamId param;
     int value;
     const char* text;
 };
 
 // Added right after their parameter's definition, in this order.
 constexpr DisplayTextRow kDisplayTextRows[] = {
-    {12, 0, "off"},
-    {12, 1, "on"},
+    {kFilterEnabled, 0, "off"},
+    {kFilterEnabled, 1, "on"},
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and passes every test: Linux suites, sanitizer builds, the Windows module
-# under wine, the host's plug-in scan. Installs missing packages first.
+# Builds everything and passes every test: Linux suites, the strict-warnings build, sanitizer
+# builds, the Windows module under wine, the host's plug-in scan. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,6 +22,10 @@ run_ctest build
 
 step "A real host scans the module"
 bash scripts/host-scan.sh build/vst/Kolvane.so 1
+
+step "Strict warnings (-Wshadow, -Wsign-conversion): everything builds"
+cmake -S . -B build-strict -DKOLVANE_STRICT_WARNINGS=ON -DKOLVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-strict -j"$jobs"
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,undefined \

@@ -30,11 +30,11 @@ bool IPluginVST::PrepareBlock(VstInt32 frames, bool outputsUsable) {
 void IPluginVST::EnsureScratchFrames(int frames) {
     // A block larger than announced: grow instead of writing past the scratch buffers.
     for (InputChannel& channel : inputChannels) {
-        channel.scratch.resize(frames, 0.0);
+        channel.scratch.resize(static_cast<size_t>(frames), 0.0);
         if (!channel.connected) *channel.pointerSlot = channel.scratch.data();
     }
     for (OutputChannel& channel : outputChannels) {
-        channel.scratch.resize(frames, 0.0);
+        channel.scratch.resize(static_cast<size_t>(frames), 0.0);
         if (!channel.connected) *channel.pointerSlot = channel.scratch.data();
     }
     maxBlockFrames = frames;
@@ -106,7 +106,7 @@ void IPluginVST::AttachFloatInputs(float** inputs, VstInt32 frames) {
     for (InputChannel& channel : inputChannels) {
         if (!channel.connected) continue;
         const float* source = inputs[next++];
-        for (VstInt32 i = 0; i < frames; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
             channel.scratch[i] = source[i];
         *channel.pointerSlot = channel.scratch.data();
     }
@@ -117,7 +117,7 @@ void IPluginVST::RenderAndAccumulate(VstInt32 frames) {
     RenderBlock(in, outputPointers.data(), frames);
     for (OutputChannel& channel : outputChannels) {
         if (!channel.connected) continue;
-        for (VstInt32 i = 0; i < frames; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
             channel.hostBuffer[i] += static_cast<float>(channel.scratch[i]);
     }
 }
@@ -125,7 +125,7 @@ void IPluginVST::RenderAndAccumulate(VstInt32 frames) {
 void IPluginVST::CastDoublesToFloats(VstInt32 frames) {
     for (OutputChannel& channel : outputChannels) {
         if (!channel.connected) continue;
-        for (VstInt32 i = 0; i < frames; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
             channel.hostBuffer[i] = static_cast<float>(channel.scratch[i]);
     }
 }

@@ -7,33 +7,47 @@
 class IPluginVST : public IPluginBase {
 public:
     IPluginVST(const PluginIdentity& identity, audioMasterCallback host);
+    // effClose, on the host thread that sent it, without stateLock (the dispatcher drains the
+    // calls in flight first); the product's members are gone already, the base's follow.
     ~IPluginVST() override;
 
     AEffect* Effect() { return &effect; }
     static IPluginVST* FromEffect(AEffect* effect);
 
-    // Host notifications of editor gestures; editor thread, no lock taken here.
+    // Host notifications of editor gestures, each one host call. Begin-edit and end-edit come
+    // from the window thread (stateLock held on x11, not on win32); automate from
+    // SetParamFromEditor on the window thread with stateLock held.
     void HostEditBegin(int index) override;
     void HostAutomate(int index, double normalized) override;
     void HostEditEnd(int index) override;
+    // No caller in this product: one host call, from any thread, with or without stateLock.
     void HostRefreshDisplay() override;
 
     // Host queries; none is used by this product, they serve products built on the framework.
+    // Each asks the host and takes no lock: any thread, with or without stateLock.
     bool IsOfflineRendering() override;
     int HostSamplePosition() override;
     double HostTempo() override;
     void HostTimeSignature(int* numerator, int* denominator) override;
     void HostTimeInfo(TimeInfo* info) override;
 
-    // Asks the host for its name and version once; cached in hostKind. Lock held (effOpen).
+    // Asks the host for its name and version once and keeps the answer in hostKind. First
+    // called on effOpen (host thread, stateLock held) through HostSpecificSetup, which runs
+    // once per instance.
     int HostKind() override;
     void HostSpecificSetup() override;
     static int IdentifyHostByName(const char* productName);
     int HostVersion() const { return hostVersion; }
 
+    // No caller in this product; with stateLock held, as the dispatcher reads editorRect.
     void EditorSizeChanged(int width, int height) override;
+    // Construction thread, from the editor layout; the base body takes stateLock, then the
+    // editor flag and rectangle are set (nothing reads them before construction ends).
     void AttachEditor(IGraphics* graphics) override;
+    // No caller in this product; call it with stateLock held.
     void SetLatencySamples(int samples) override;
+    // One host call each. SendMidiToHost runs from the base's QueueMidi: event delivery with
+    // stateLock held; SendSysExToHost has no caller in this product.
     bool SendMidiToHost(const MidiMessage* message) override;
     bool SendSysExToHost(const SysExMessage* message) override;
 

@@ -237,7 +237,8 @@ VstIntPtr IPluginVST::PinProperties(bool isInput, VstInt32 index, VstPinProperti
     if (!properties || index < 0 || index >= count) return 0;
     properties->flags = kVstPinIsActive;
     if (index % 2 == 0 && index < count - 1) properties->flags |= kVstPinIsStereo;
-    const char* label = isInput ? inputChannels[index].label : outputChannels[index].label;
+    const size_t channel = static_cast<size_t>(index);
+    const char* label = isInput ? inputChannels[channel].label : outputChannels[channel].label;
     if (label[0] != '\0') {
         CopyHostText(properties->label, label, kHostVendorTextBytes);
     } else {

@@ -7,15 +7,15 @@ struct SysBitmap::Native {
     uint32_t* pixels;
 };
 
-SysBitmap::SysBitmap(int width, int height) {
-    uint32_t* pixels = AllocatePixels(width, height);
-    if (!pixels) return;
-    native = new (std::nothrow) Native{pixels};
+SysBitmap::SysBitmap(int w, int h) {
+    uint32_t* memory = AllocatePixels(w, h);
+    if (!memory) return;
+    native = new (std::nothrow) Native{memory};
     if (!native) {
-        delete[] pixels;
+        delete[] memory;
         return;
     }
-    Attach(pixels, width, height, width);
+    Attach(memory, w, h, w);
 }
 
 SysBitmap::~SysBitmap() {

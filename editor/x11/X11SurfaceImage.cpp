@@ -65,8 +65,9 @@ bool X11SurfaceImage::Create(Display* toDisplay, Window toWindow, const SysBitma
 
 bool X11SurfaceImage::CreateDirect(const XWindowAttributes& attributes) {
     auto* memory = reinterpret_cast<char*>(const_cast<uint32_t*>(surface->Pixels()));
-    image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, memory, surface->Width(),
-                         surface->Height(), 32, surface->RowPixels() * 4);
+    image = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, memory,
+                         static_cast<unsigned>(surface->Width()),
+                         static_cast<unsigned>(surface->Height()), 32, surface->RowPixels() * 4);
     if (!image) return false;
     // Xlib swaps while sending when the server's byte order differs from ours.
     image->byte_order = NativeByteOrder();
@@ -81,12 +82,13 @@ bool X11SurfaceImage::CreateConverting(const XWindowAttributes& attributes) {
     blue = {LowestBit(visual->blue_mask), BitCount(visual->blue_mask)};
     unsigned long depthBits = attributes.depth >= 32 ? 0xffffffffUL : (1UL << attributes.depth) - 1;
     opaqueBits = depthBits & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
-    image = XCreateImage(display, attributes.visual, attributes.depth, ZPixmap, 0, nullptr,
-                         surface->Width(), surface->Height(), 32, 0);
+    image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                         ZPixmap, 0, nullptr, static_cast<unsigned>(surface->Width()),
+                         static_cast<unsigned>(surface->Height()), 32, 0);
     if (!image) return false;
     // XDestroyImage releases the data with free().
-    image->data = static_cast<char*>(
-        std::calloc(static_cast<size_t>(image->bytes_per_line), surface->Height()));
+    image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line),
+                                                 static_cast<size_t>(surface->Height())));
     return image->data != nullptr;
 }
 

@@ -121,7 +121,7 @@ bool Covered(const ClipCase& c, int x, int y, int* sx, int* sy) {
 
 TEST(Blit, BothBlitsAreClippedToBothImages) {
     MemBitmap src(3, 3);
-    for (int i = 0; i < 9; ++i)
+    for (uint32_t i = 0; i < 9; ++i)
         src.Pixels()[i] = 0xFF000000u | (0x10101u * (i + 1));
     for (const ClipCase& c : kClipCases) {
         for (Method method : {Method::Copy, Method::Over}) {

@@ -134,7 +134,8 @@ TEST(EmbeddedImages, ComposeOverTheBackground) {
         << "a greyed knob's disc is a quarter of the way from panel grey to light grey, got "
         << Hex(editor.Row(72)[248]);
     // An artifact to look at: the background with one knob at full weight and one greyed.
-    EXPECT_TRUE(WritePng(editor, "imaging_snapshot.png")) << "the snapshot should be written";
+    const std::string path = std::string(KOLVANE_SNAPSHOT_DIR) + "/imaging_snapshot.png";
+    EXPECT_TRUE(WritePng(editor, path.c_str())) << "the snapshot should be written to " << path;
 }
 
 TEST(LoadPngResource, NeedsAPngExtensionAndAKnownId) {

@@ -218,7 +218,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 TEST(PngWrite, WrittenFileDecodesToTheSamePixels) {
     MemBitmap image(5, 3);
-    for (int i = 0; i < 15; ++i)
+    for (uint32_t i = 0; i < 15; ++i)
         image.Pixels()[i] = 0x9E3779B9u * (i + 1);
     image.Pixels()[7] = 0x00ABCDEF; // colour under zero opacity must survive: nothing premultiplies
     const std::string path = testing::TempDir() + "kolvane_roundtrip.png";

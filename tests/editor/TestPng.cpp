@@ -35,15 +35,16 @@ void SetTransparency(png_structp png, png_infop info, const TestPng& image, png_
 
 // Runs inside the setjmp of EncodeInto; libpng errors jump out of it.
 void WriteAll(png_structp png, png_infop info, const TestPng& image, png_color* palette) {
-    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), image.bitDepth, image.colorType,
                  image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     SetTransparency(png, info, image, palette);
     png_write_info(png, info);
-    const size_t rowBytes = image.rows.size() / image.height;
+    const size_t rowBytes = image.rows.size() / static_cast<size_t>(image.height);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < image.height; ++y)
+        for (size_t y = 0; y < static_cast<size_t>(image.height); ++y)
             png_write_row(png, &image.rows[y * rowBytes]);
     }
     png_write_end(png, info);
@@ -74,7 +75,7 @@ std::vector<uint8_t> EncodeTestPng(const TestPng& png) {
 void FixChunkCrc(std::vector<uint8_t>& file, size_t dataOffset, size_t dataLength) {
     const uint8_t* typeAndData = &file[dataOffset - 4];
     const uLong crc = crc32(0L, typeAndData, static_cast<uInt>(dataLength + 4));
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         file[dataOffset + dataLength + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     }
 }

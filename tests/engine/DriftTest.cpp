@@ -31,7 +31,7 @@ TEST(DriftGenerator, ConcurrentDrawsShareOneSequenceInWholeRuns) {
     std::vector<std::vector<uint32_t>> runs[2];
     auto draw = [&runs](int thread) {
         for (int i = 0; i < kBatches; ++i) {
-            std::vector<uint32_t> run(1 + (i * 37 + thread * 11) % 256);
+            std::vector<uint32_t> run(static_cast<size_t>(1 + (i * 37 + thread * 11) % 256));
             DriftGenerator::Draw(run.data(), static_cast<int>(run.size()));
             runs[thread].push_back(std::move(run));
         }

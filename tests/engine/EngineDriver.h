@@ -3,6 +3,7 @@
 
 #include "MidiMessage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,8 @@ void SendMidi(Engine& engine, uint8_t status, uint8_t data1, uint8_t data2, int3
 }
 
 template <class Engine> Rendered Render(Engine& engine, int frames, double cutoff = 8000.0) {
-    Rendered out{std::vector<double>(frames > 0 ? frames : 0, -1.0),
-                 std::vector<double>(frames > 0 ? frames : 0, -1.0)};
+    const size_t count = frames > 0 ? static_cast<size_t>(frames) : 0;
+    Rendered out{std::vector<double>(count, -1.0), std::vector<double>(count, -1.0)};
     double* channels[2] = {out.left.data(), out.right.data()};
     engine.RenderBlock(channels, frames, cutoff);
     return out;

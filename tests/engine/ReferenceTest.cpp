@@ -35,7 +35,7 @@ double MaxDifference(int frames, const std::function<void(SynthEngine&)>& setUp,
         referencePlayer.Block(first, frames, moves, moveCount);
         const Rendered a = Render(engine, frames, player.cutoff);
         const Rendered b = Render(reference, frames, referencePlayer.cutoff);
-        for (int i = 0; i < frames; ++i) {
+        for (size_t i = 0; i < a.left.size(); ++i) {
             if (!(std::fabs(a.left[i] - b.left[i]) <= worst))
                 worst = std::fabs(a.left[i] - b.left[i]);
         }

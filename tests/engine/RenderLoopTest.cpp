@@ -37,7 +37,7 @@ TEST_F(RenderLoop, SilentBeforeTheSampleRateIsSet) {
 TEST_F(RenderLoop, IdleVoicesGiveExactZero) {
     engine.SetSampleRate(44100.0);
     const Rendered out = Render(engine, 1024);
-    for (int i = 0; i < 1024; ++i) {
+    for (size_t i = 0; i < 1024; ++i) {
         ASSERT_EQ(out.left[i], 0.0) << "idle voices sum to exactly 0";
         ASSERT_EQ(out.right[i], 0.0) << "on both channels";
     }

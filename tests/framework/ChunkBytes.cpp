@@ -48,14 +48,14 @@ Bytes BankBytes(const std::vector<BankRecord>& records) {
 namespace {
 int32_t Int32At(const Bytes& bytes, size_t pos) {
     uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
         bits |= static_cast<uint32_t>(bytes[pos + i]) << (8 * i);
     return static_cast<int32_t>(bits);
 }
 
 double DoubleAt(const Bytes& bytes, size_t pos) {
     uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < 8; ++i)
         bits |= static_cast<uint64_t>(bytes[pos + i]) << (8 * i);
     double value = 0.0;
     std::memcpy(&value, &bits, sizeof value);
@@ -70,7 +70,8 @@ std::vector<BankRecord> ParseBank(const Bytes& bytes, int paramCount) {
         BankRecord record;
         size_t length = static_cast<size_t>(Int32At(bytes, pos));
         pos += 4;
-        record.name.assign(bytes.begin() + pos, bytes.begin() + pos + length);
+        const auto name = bytes.begin() + static_cast<std::ptrdiff_t>(pos);
+        record.name.assign(name, name + static_cast<std::ptrdiff_t>(length));
         pos += length;
         record.initialized = bytes[pos++] != 0;
         for (int i = 0; record.initialized && i < paramCount; ++i, pos += 8) {

@@ -1,5 +1,6 @@
 // Program and bank chunks byte for byte, short and malformed chunks, and the round trip.
 #include "ChunkBytes.h"
+#include "ParamId.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(ProgramChunk, ShortDataLoadsWhatItHoldsAndFails) {
     plugin.events.clear();
     EXPECT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(ten))), 0)
         << "a chunk of 10 values fails";
-    for (int i = 0; i < 38; ++i) {
+    for (size_t i = 0; i < before.size(); ++i) {
         double expected = i < 10 ? ten[i] : i == 10 ? 0.0 : before[i];
         EXPECT_EQ(plugin.Param(i)->Value(), expected)
             << "parameter " << i << ": 0-9 loaded, 10 set to 0 clamped, the rest kept";
@@ -88,14 +89,14 @@ TEST(ProgramChunk, ShortDataLoadsWhatItHoldsAndFails) {
 TEST(ProgramChunk, OutOfRangeValuesAreStoredClamped) {
     TestPlugin plugin;
     std::vector<double> values = Defaults(plugin);
-    values[13] = 99999;
-    values[1] = -100;
+    values[kFilterCutoff] = 99999;
+    values[kOsc1Coarse] = -100;
     ASSERT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(values))), 1)
         << "the chunk loads";
-    EXPECT_EQ(plugin.Param(13)->Value(), 8000.0) << "cutoff is clamped to its maximum";
-    EXPECT_EQ(plugin.Param(1)->Value(), -24.0) << "coarse is clamped to its minimum";
-    values[13] = 8000;
-    values[1] = -24;
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), 8000.0) << "cutoff is clamped to its maximum";
+    EXPECT_EQ(plugin.Param(kOsc1Coarse)->Value(), -24.0) << "coarse is clamped to its minimum";
+    values[kFilterCutoff] = 8000;
+    values[kOsc1Coarse] = -24;
     EXPECT_EQ(SavedChunk(plugin, true), Concat(HeaderBytes(), ValuesBytes(values)))
         << "saving again writes the clamped values";
 }
@@ -104,13 +105,13 @@ TEST(ProgramChunk, NonFiniteValuesLoadAsDefaults) {
     TestPlugin plugin;
     ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
     std::vector<double> values = plugin.Values();
-    values[13] = std::numeric_limits<double>::quiet_NaN();
-    values[2] = std::numeric_limits<double>::infinity();
-    values[32] = -std::numeric_limits<double>::infinity();
+    values[kFilterCutoff] = std::numeric_limits<double>::quiet_NaN();
+    values[kOsc1Fine] = std::numeric_limits<double>::infinity();
+    values[kModToCutoff] = -std::numeric_limits<double>::infinity();
     ASSERT_EQ(LoadChunk(plugin, true, ValuesBytes(values)), 1) << "the chunk loads";
-    EXPECT_EQ(plugin.Param(13)->Value(), 8000.0) << "NaN loads as the default";
-    EXPECT_EQ(plugin.Param(2)->Value(), 0.0) << "infinity loads as the default";
-    EXPECT_EQ(plugin.Param(32)->Value(), 0.0) << "minus infinity loads as the default";
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), 8000.0) << "NaN loads as the default";
+    EXPECT_EQ(plugin.Param(kOsc1Fine)->Value(), 0.0) << "infinity loads as the default";
+    EXPECT_EQ(plugin.Param(kModToCutoff)->Value(), 0.0) << "minus infinity loads as the default";
 }
 
 TEST(ProgramChunk, RefusedSizesTouchNoParameter) {
@@ -147,24 +148,25 @@ TEST(BankChunk, FreshBankHoldsAllProgramsInOrder) {
         expectedSize += 5 + std::strlen(plugin.PresetName(i)) + 304;
     EXPECT_EQ(bank.size(), expectedSize) << "8 + the sum of 5 + L + 304 over 128 records";
 
-    const std::vector<BankRecord> records = ParseBank(bank, 38);
+    const std::vector<BankRecord> records = ParseBank(bank, kParamCount);
     ASSERT_EQ(records.size(), 128u) << "128 records";
     for (int i = 0; i < 128; ++i) {
-        EXPECT_EQ(records[i].name, plugin.PresetName(i)) << "record " << i << "'s name";
-        EXPECT_TRUE(records[i].initialized) << "record " << i << " holds a program";
-        EXPECT_EQ(records[i].values, SlotValues(plugin, i)) << "record " << i << "'s values";
+        const BankRecord& record = records[static_cast<size_t>(i)];
+        EXPECT_EQ(record.name, plugin.PresetName(i)) << "record " << i << "'s name";
+        EXPECT_TRUE(record.initialized) << "record " << i << " holds a program";
+        EXPECT_EQ(record.values, SlotValues(plugin, i)) << "record " << i << "'s values";
     }
 }
 
 TEST(BankChunk, RoundTripReproducesEveryNameFlagAndValue) {
     TestPlugin source;
-    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
     records[40].initialized = false;
     records[40].values.clear();
     records[41].name = "";
     ASSERT_EQ(LoadChunk(source, false, BankBytes(records)), 1) << "the edited bank loads";
     ASSERT_TRUE(source.SelectPreset(7)) << "program 7 is current in the source";
-    source.Param(13)->SetClamped(1234.5);
+    source.Param(kFilterCutoff)->SetClamped(1234.5);
     source.ModifyCurrentPreset("Edited");
     const Bytes bank = SavedChunk(source, false);
 
@@ -185,10 +187,10 @@ TEST(BankChunk, RoundTripReproducesEveryNameFlagAndValue) {
 
 TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
     TestPlugin source;
-    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
-    for (int i = 0; i < 3; ++i) {
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
+    for (size_t i = 0; i < 3; ++i) {
         records[i].name = "Slot " + std::to_string(i);
-        records[i].values[37] = 0.01 * (i + 1);
+        records[i].values[kMasterVolume] = 0.01 * (i + 1);
     }
     const Bytes full = BankBytes(records);
     const size_t record2 = 8 + 2 * (5 + 6 + 304); // two records named "Slot n"
@@ -204,12 +206,12 @@ TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
     for (const auto& c : cases) {
         TestPlugin plugin;
         const std::vector<double> slot2 = SlotValues(plugin, 2);
-        plugin.Param(20)->SetClamped(0.5);
-        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), full.begin() + c.size)), 0)
-            << c.what << " fails";
+        plugin.Param(kVolVelocity)->SetClamped(0.5);
+        const auto end = full.begin() + static_cast<std::ptrdiff_t>(c.size);
+        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), end)), 0) << c.what << " fails";
         EXPECT_STREQ(plugin.PresetName(0), "Slot 0") << c.what << ": record 0 loaded";
         EXPECT_STREQ(plugin.PresetName(1), "Slot 1") << c.what << ": record 1 loaded";
-        EXPECT_EQ(SlotValues(plugin, 1)[37], 0.02) << c.what << ": record 1's values";
+        EXPECT_EQ(SlotValues(plugin, 1)[kMasterVolume], 0.02) << c.what << ": record 1's values";
         EXPECT_EQ(SlotValues(plugin, 2), slot2) << c.what << ": record 2 keeps its values";
         EXPECT_STREQ(plugin.PresetName(2), c.slot2Name)
             << c.what << ": record 2 takes its name only when the name was complete";
@@ -222,7 +224,7 @@ TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
 
 TEST(BankChunk, MalformedNamesEndTheReadSafely) {
     TestPlugin source;
-    const std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    const std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
     const Bytes first = BankBytes({records[0], records[1]});
     const struct {
         const char* what;
@@ -250,7 +252,7 @@ TEST(BankChunk, MalformedNamesEndTheReadSafely) {
 
 TEST(BankChunk, LongAndTerminatedNamesFitTheSlot) {
     TestPlugin source;
-    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
     // 254 bytes, then a two-byte character across the 255-byte limit, then more.
     records[4].name = std::string(254, 'a') + "\xC3\xA9" + std::string(44, 'b');
     records[5].name = std::string("Cut\0here", 8);
@@ -269,9 +271,9 @@ TEST(BankChunk, LongAndTerminatedNamesFitTheSlot) {
 
 TEST(BankChunk, CutValuesReachTheParametersButNotTheSlot) {
     TestPlugin source;
-    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), 38);
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
     records[0].values.assign(38, 0.0);
-    records[0].values[13] = 20;
+    records[0].values[kFilterCutoff] = 20;
     Bytes bank = BankBytes({records[0]});
     bank.resize(bank.size() - 8 * 20); // record 0's values end after 18 of them
     TestPlugin plugin;

@@ -1,4 +1,5 @@
 // Parameter mappings, texts and text entry, under the "C" locale and a decimal-comma locale.
+#include "ParamId.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 enum class Op {
     FromNormalized,    // SetFromNormalized(input) -> plain value
-    ToNormalized,      // SetClamped(input) -> NormalizedValue
+    ToNormalized,      // ToNormalized(input), and SetClamped(input) -> NormalizedValue
     Display,           // SetClamped(input) -> FormatForHost
     DisplayNormalized, // FormatValue(input, normalised, display texts) -> text
     Label,             // SetClamped(input) -> HostLabel
@@ -24,7 +25,7 @@ enum class Op {
 
 struct MappingCase {
     const char* what;
-    int param;
+    ParamId param;
     Op op;
     double input;
     const char* text;
@@ -33,80 +34,91 @@ struct MappingCase {
     bool accepted;
 };
 
-// Parameters used: 0 waveform (enum 0..5), 1 coarse (int -24..24, "semitones"), 2 fine (step
-// 0.01), 3 split (-0.025..0.025), 12 filter enabled ("off"/"on"), 13 cutoff (20..8000, "hz"),
-// 16 attack (0.5..1000, shape 0.025), 27 vibrato frequency (0.1..10, shape 2), 28 vibrato delay
-// (shape 0.001), 30 and 34 the cutoff modulation amounts, 36 glide speed (shape 0.1).
+// The product's parameters serve as examples: the waveform (enum 0..5), coarse (int -24..24,
+// "semitones"), fine (step 0.01), split (-0.025..0.025), filter enabled ("off"/"on"), cutoff
+// (20..8000, "hz"), attack (0.5..1000, shape 0.025), vibrato frequency (0.1..10, shape 2),
+// vibrato delay (shape 0.001), the cutoff modulation amounts and glide speed (shape 0.1).
 const MappingCase kMappingCases[] = {
-    {"int snaps 0.5 to 0", 1, Op::FromNormalized, 0.5, "", 0, "", true},
-    {"int snaps 0.51 to 0", 1, Op::FromNormalized, 0.51, "", 0, "", true},
-    {"int snaps 0.52 to 1", 1, Op::FromNormalized, 0.52, "", 1, "", true},
-    {"enum 2.5 snaps up to 3", 0, Op::FromNormalized, 0.5, "", 3, "", true},
-    {"bool 0.4 gives off", 12, Op::FromNormalized, 0.4, "", 0, "", true},
-    {"bool 0.5 gives on", 12, Op::FromNormalized, 0.5, "", 1, "", true},
-    {"shape 0.025 at 0 is the minimum", 16, Op::FromNormalized, 0, "", 0.5, "", true},
-    {"shape 0.025 at 1 is the maximum", 16, Op::FromNormalized, 1, "", 1000, "", true},
-    {"shape 0.025 above 0.5 is over 982", 16, Op::FromNormalized, 0.5, "", 982.829188, "", true},
-    {"shape 2 at 0.1", 27, Op::FromNormalized, 0.1, "", 0.199, "", true},
-    {"above 1 is capped at the maximum", 13, Op::FromNormalized, 1.5, "", 8000, "", true},
-    {"below 0 has no lower clamp", 13, Op::FromNormalized, -0.1, "", -778, "", true},
-    {"NaN changes nothing", 13, Op::FromNormalized, kNaN, "", 8000, "", true},
-    {"infinity changes nothing", 13, Op::FromNormalized, kInf, "", 8000, "", true},
-    {"minus infinity changes nothing", 13, Op::FromNormalized, -kInf, "", 8000, "", true},
-    {"negative to a fractional power changes nothing", 16, Op::FromNormalized, -0.5, "", 0.5, "",
+    {"int snaps 0.5 to 0", kOsc1Coarse, Op::FromNormalized, 0.5, "", 0, "", true},
+    {"int snaps 0.51 to 0", kOsc1Coarse, Op::FromNormalized, 0.51, "", 0, "", true},
+    {"int snaps 0.52 to 1", kOsc1Coarse, Op::FromNormalized, 0.52, "", 1, "", true},
+    {"enum 2.5 snaps up to 3", kOsc1Waveform, Op::FromNormalized, 0.5, "", 3, "", true},
+    {"bool 0.4 gives off", kFilterEnabled, Op::FromNormalized, 0.4, "", 0, "", true},
+    {"bool 0.5 gives on", kFilterEnabled, Op::FromNormalized, 0.5, "", 1, "", true},
+    {"shape 0.025 at 0 is the minimum", kVolAttack, Op::FromNormalized, 0, "", 0.5, "", true},
+    {"shape 0.025 at 1 is the maximum", kVolAttack, Op::FromNormalized, 1, "", 1000, "", true},
+    {"shape 0.025 above 0.5 is over 982", kVolAttack, Op::FromNormalized, 0.5, "", 982.829188, "",
      true},
-
-    {"shape 0.025: 998 reads back as about 0.92", 16, Op::ToNormalized, 998, "", 0.923005, "",
+    {"shape 2 at 0.1", kVibratoFrequency, Op::FromNormalized, 0.1, "", 0.199, "", true},
+    {"above 1 is capped at the maximum", kFilterCutoff, Op::FromNormalized, 1.5, "", 8000, "",
      true},
-    {"shape 0.025: 925 reads back as about 0.044", 16, Op::ToNormalized, 925, "", 0.044153, "",
+    {"below 0 has no lower clamp", kFilterCutoff, Op::FromNormalized, -0.1, "", -778, "", true},
+    {"NaN changes nothing", kFilterCutoff, Op::FromNormalized, kNaN, "", 8000, "", true},
+    {"infinity changes nothing", kFilterCutoff, Op::FromNormalized, kInf, "", 8000, "", true},
+    {"minus infinity changes nothing", kFilterCutoff, Op::FromNormalized, -kInf, "", 8000, "",
      true},
-    {"shape 2: 0.199 reads back as 0.1", 27, Op::ToNormalized, 0.199, "", 0.1, "", true},
-    {"attack default is normalised 0", 16, Op::ToNormalized, 0.5, "", 0, "", true},
-    {"vibrato delay default is normalised 0", 28, Op::ToNormalized, 0.1, "", 0, "", true},
-    {"glide speed default is normalised 0", 36, Op::ToNormalized, 1, "", 0, "", true},
+    {"negative to a fractional power changes nothing", kVolAttack, Op::FromNormalized, -0.5, "",
+     0.5, "", true},
 
-    {"cutoff shows two decimals", 13, Op::Display, 8000, "", 0, "8000.00", true},
-    {"a small negative keeps its sign", 2, Op::Display, -0.001, "", 0, "-0.00", true},
-    {"int display truncates 2.9", 1, Op::Display, 2.9, "", 0, "2", true},
-    {"int display truncates -0.7 toward zero", 1, Op::Display, -0.7, "", 0, "0", true},
-    {"waveform shows its choice number", 0, Op::Display, 2, "", 0, "2", true},
-    {"filter enabled shows off", 12, Op::Display, 0, "", 0, "off", true},
-    {"filter enabled shows on", 12, Op::Display, 1, "", 0, "on", true},
-    {"split's lower end rounds to -0.03", 3, Op::Display, -0.025, "", 0, "-0.03", true},
-    {"split's upper end rounds to 0.03", 3, Op::Display, 0.025, "", 0, "0.03", true},
-    {"normalised 0 of attack shows 0.50", 16, Op::DisplayNormalized, 0, "", 0, "0.50", true},
-    {"normalised text does not snap", 1, Op::DisplayNormalized, 0.51, "", 0, "0", true},
-    {"normalised 1 of filter enabled shows on", 12, Op::DisplayNormalized, 1, "", 0, "on", true},
-
-    {"cutoff's unit", 13, Op::Label, 8000, "", 0, "hz", true},
-    {"coarse's unit", 1, Op::Label, 0, "", 0, "semitones", true},
-    {"waveform has no unit", 0, Op::Label, 2, "", 0, "", true},
-    {"a display text replaces the unit", 12, Op::Label, 0, "", 0, "", true},
-    {"volume envelope to cutoff has hz", 30, Op::Label, 0, "", 0, "hz", true},
-    {"vibrato to cutoff has no unit", 34, Op::Label, 0, "", 0, "", true},
-
-    {"\"on\" is understood", 12, Op::Text, 0, "on", 1, "", true},
-    {"\"off\" is understood", 12, Op::Text, 0, "off", 0, "", true},
-    {"\"ON\" differs in case and is refused", 12, Op::Text, 0, "ON", 0, "", false},
-    {"the digit 1 is refused", 12, Op::Text, 0, "1", 0, "", false},
-    {"an empty text is refused", 12, Op::Text, 0, "", 0, "", false},
-    {"2.9 for an int is not snapped", 1, Op::Text, 0, "2.9", 2.9, "", true},
-    {"blanks, sign, exponent and trailing text", 13, Op::Text, 0, "  -1.5e3xyz", -1500, "", true},
-    {"a unit after the number is ignored", 13, Op::Text, 0, "12.5 hz", 12.5, "", true},
-    {"no number reads as 0", 13, Op::Text, 0, "abc", 0, "", true},
-    {"nothing reads as 0", 13, Op::Text, 0, "", 0, "", true},
-    {"a lone sign reads as 0", 13, Op::Text, 0, "-", 0, "", true},
-    {"plus sign and leading point", 13, Op::Text, 0, "+.5", 0.5, "", true},
-    {"trailing point", 13, Op::Text, 0, "5.", 5, "", true},
-    {"an exponent without digits is not part of the number", 13, Op::Text, 0, "1e", 1, "", true},
-    {"signed exponent", 13, Op::Text, 0, "1e+2", 100, "", true},
-    {"a comma is no decimal separator", 13, Op::Text, 0, "0,5", 0, "", true},
-    {"nan is no number", 13, Op::Text, 0, "nan", 0, "", true},
-    {"inf is no number", 13, Op::Text, 0, "inf", 0, "", true},
-    {"a number beyond the double range gives the default", 13, Op::Text, 0, "1e999", 8000, "",
+    {"shape 0.025: 998 reads back as about 0.92", kVolAttack, Op::ToNormalized, 998, "", 0.923005,
+     "", true},
+    {"shape 0.025: 925 reads back as about 0.044", kVolAttack, Op::ToNormalized, 925, "", 0.044153,
+     "", true},
+    {"shape 2: 0.199 reads back as 0.1", kVibratoFrequency, Op::ToNormalized, 0.199, "", 0.1, "",
      true},
-    {"a negative one too", 13, Op::Text, 0, "-1e999", 8000, "", true},
-    {"a number too small for a double gives 0", 13, Op::Text, 0, "1e-999", 0, "", true},
+    {"attack default is normalised 0", kVolAttack, Op::ToNormalized, 0.5, "", 0, "", true},
+    {"vibrato delay default is normalised 0", kVibratoDelay, Op::ToNormalized, 0.1, "", 0, "",
+     true},
+    {"glide speed default is normalised 0", kGlideSpeed, Op::ToNormalized, 1, "", 0, "", true},
+    {"below the minimum is normalised 0", kFilterCutoff, Op::ToNormalized, 5, "", 0, "", true},
+    {"above the maximum is normalised 1", kFilterCutoff, Op::ToNormalized, 9000, "", 1, "", true},
+
+    {"cutoff shows two decimals", kFilterCutoff, Op::Display, 8000, "", 0, "8000.00", true},
+    {"a small negative keeps its sign", kOsc1Fine, Op::Display, -0.001, "", 0, "-0.00", true},
+    {"int display truncates 2.9", kOsc1Coarse, Op::Display, 2.9, "", 0, "2", true},
+    {"int display truncates -0.7 toward zero", kOsc1Coarse, Op::Display, -0.7, "", 0, "0", true},
+    {"waveform shows its choice number", kOsc1Waveform, Op::Display, 2, "", 0, "2", true},
+    {"filter enabled shows off", kFilterEnabled, Op::Display, 0, "", 0, "off", true},
+    {"filter enabled shows on", kFilterEnabled, Op::Display, 1, "", 0, "on", true},
+    {"split's lower end rounds to -0.03", kOsc1Split, Op::Display, -0.025, "", 0, "-0.03", true},
+    {"split's upper end rounds to 0.03", kOsc1Split, Op::Display, 0.025, "", 0, "0.03", true},
+    {"normalised 0 of attack shows 0.50", kVolAttack, Op::DisplayNormalized, 0, "", 0, "0.50",
+     true},
+    {"normalised text does not snap", kOsc1Coarse, Op::DisplayNormalized, 0.51, "", 0, "0", true},
+    {"normalised 1 of filter enabled shows on", kFilterEnabled, Op::DisplayNormalized, 1, "", 0,
+     "on", true},
+
+    {"cutoff's unit", kFilterCutoff, Op::Label, 8000, "", 0, "hz", true},
+    {"coarse's unit", kOsc1Coarse, Op::Label, 0, "", 0, "semitones", true},
+    {"waveform has no unit", kOsc1Waveform, Op::Label, 2, "", 0, "", true},
+    {"a display text replaces the unit", kFilterEnabled, Op::Label, 0, "", 0, "", true},
+    {"volume envelope to cutoff has hz", kVolToCutoff, Op::Label, 0, "", 0, "hz", true},
+    {"vibrato to cutoff has no unit", kVibratoToCutoff, Op::Label, 0, "", 0, "", true},
+
+    {"\"on\" is understood", kFilterEnabled, Op::Text, 0, "on", 1, "", true},
+    {"\"off\" is understood", kFilterEnabled, Op::Text, 0, "off", 0, "", true},
+    {"\"ON\" differs in case and is refused", kFilterEnabled, Op::Text, 0, "ON", 0, "", false},
+    {"the digit 1 is refused", kFilterEnabled, Op::Text, 0, "1", 0, "", false},
+    {"an empty text is refused", kFilterEnabled, Op::Text, 0, "", 0, "", false},
+    {"2.9 for an int is not snapped", kOsc1Coarse, Op::Text, 0, "2.9", 2.9, "", true},
+    {"blanks, sign, exponent and trailing text", kFilterCutoff, Op::Text, 0, "  -1.5e3xyz", -1500,
+     "", true},
+    {"a unit after the number is ignored", kFilterCutoff, Op::Text, 0, "12.5 hz", 12.5, "", true},
+    {"no number reads as 0", kFilterCutoff, Op::Text, 0, "abc", 0, "", true},
+    {"nothing reads as 0", kFilterCutoff, Op::Text, 0, "", 0, "", true},
+    {"a lone sign reads as 0", kFilterCutoff, Op::Text, 0, "-", 0, "", true},
+    {"plus sign and leading point", kFilterCutoff, Op::Text, 0, "+.5", 0.5, "", true},
+    {"trailing point", kFilterCutoff, Op::Text, 0, "5.", 5, "", true},
+    {"an exponent without digits is not part of the number", kFilterCutoff, Op::Text, 0, "1e", 1,
+     "", true},
+    {"signed exponent", kFilterCutoff, Op::Text, 0, "1e+2", 100, "", true},
+    {"a comma is no decimal separator", kFilterCutoff, Op::Text, 0, "0,5", 0, "", true},
+    {"nan is no number", kFilterCutoff, Op::Text, 0, "nan", 0, "", true},
+    {"inf is no number", kFilterCutoff, Op::Text, 0, "inf", 0, "", true},
+    {"a number beyond the double range gives the default", kFilterCutoff, Op::Text, 0, "1e999",
+     8000, "", true},
+    {"a negative one too", kFilterCutoff, Op::Text, 0, "-1e999", 8000, "", true},
+    {"a number too small for a double gives 0", kFilterCutoff, Op::Text, 0, "1e-999", 0, "", true},
 };
 
 std::string Describe(const MappingCase& c) {
@@ -139,8 +151,10 @@ void RunCase(IParameter& param, const MappingCase& c) {
         EXPECT_NEAR(param.Value(), c.expected, 1e-6) << Describe(c) << ": plain value";
         break;
     case Op::ToNormalized:
+        EXPECT_NEAR(param.ToNormalized(c.input), c.expected, 1e-6) << Describe(c);
         param.SetClamped(c.input);
-        EXPECT_NEAR(param.NormalizedValue(), c.expected, 1e-6) << Describe(c);
+        EXPECT_EQ(param.NormalizedValue(), param.ToNormalized(c.input))
+            << Describe(c) << ": the current value maps the same way";
         break;
     case Op::Display:
         param.SetClamped(c.input);
@@ -178,7 +192,7 @@ TEST_P(MappingTest, EveryMappingEdgeCaseHolds) {
 }
 
 TEST_P(MappingTest, TextEntryThenDisplayOfAnIntWithoutDisplayTexts) {
-    IParameter& coarse = *plugin.Param(1);
+    IParameter& coarse = *plugin.Param(kOsc1Coarse);
     double plain = 0.0;
     ASSERT_TRUE(coarse.ValueFromText("2.9", &plain)) << "a number is always understood";
     coarse.SetClamped(plain);
@@ -189,9 +203,9 @@ TEST_P(MappingTest, TextEntryThenDisplayOfAnIntWithoutDisplayTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, MappingTest, testing::Values("C", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "C" ? "ClassicLocale"
-                                                                   : "DecimalCommaLocale";
+                         [](const testing::TestParamInfo<const char*>& locale) {
+                             return std::string(locale.param) == "C" ? "ClassicLocale"
+                                                                     : "DecimalCommaLocale";
                          });
 
 TEST(ParameterDefine, PrecisionFollowsTheStep) {
@@ -250,7 +264,7 @@ TEST(ParameterDefine, TextsAreKeptOrCutAtACharacterBoundary) {
         << "a long label is cut to 31 bytes";
 
     TestPlugin plugin("0-1 0-2", false);
-    EXPECT_STREQ(plugin.Param(25)->Name(), "Modulation envelope velocity sensitivity")
+    EXPECT_STREQ(plugin.Param(kModVelocity)->Name(), "Modulation envelope velocity sensitivity")
         << "the product's 40-character name is kept whole";
 }
 

@@ -1,5 +1,6 @@
 // Channel records from the channel-IO text, connections, scratch buffers and base hook bodies.
 #include "MidiMessage.h"
+#include "ParamId.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,6 @@ TEST(BaseHooks, DefaultBodies) {
     std::vector<double> values = plugin.Values();
     values.insert(values.begin(), 123.0);
     EXPECT_TRUE(plugin.ParamsMatchValues(values.data(), 1)) << "the current values match";
-    values[14] += 0.001;
+    values[1 + kFilterCutoff] += 0.001; // the cutoff, after the leading entry
     EXPECT_FALSE(plugin.ParamsMatchValues(values.data(), 1)) << "a value off by 0.001 does not";
 }

@@ -1,5 +1,6 @@
 // Program slots as a host drives them: listing, selecting, recording, renaming, user programs.
 #include "ChunkBytes.h"
+#include "ParamId.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,9 @@ std::string Display(const IPluginBase& plugin, int param) {
 Bytes BankWithFreeSlots(IPluginBase& plugin, const std::vector<int>& freeSlots) {
     std::vector<BankRecord> records = ParseBank(SavedChunk(plugin, false), plugin.ParamCount());
     for (int slot : freeSlots) {
-        records[slot].initialized = false;
-        records[slot].values.clear();
+        BankRecord& record = records[static_cast<size_t>(slot)];
+        record.initialized = false;
+        record.values.clear();
     }
     return BankBytes(records);
 }
@@ -83,7 +85,8 @@ TEST(Programs, FactoryValuesLieInRangeAndLoadUnchanged) {
         EXPECT_EQ(plugin.Values(), stored) << "program " << slot << " needs no clamping";
         for (int i = 0; i < 38; ++i) {
             if (plugin.Param(i)->UsesIntegerSteps()) {
-                EXPECT_EQ(stored[i], static_cast<int>(stored[i]))
+                const double value = stored[static_cast<size_t>(i)];
+                EXPECT_EQ(value, static_cast<int>(value))
                     << "program " << slot << " gives parameter " << i << " a whole number";
             }
         }
@@ -112,26 +115,27 @@ TEST(Programs, SelectedProgramsShowTheirValues) {
 
 TEST(Programs, LeavingAProgramRecordsItsValues) {
     TestPlugin plugin;
-    plugin.Param(13)->SetFromNormalized(0.5);
-    const double edited = plugin.Param(13)->Value();
+    plugin.Param(kFilterCutoff)->SetFromNormalized(0.5);
+    const double edited = plugin.Param(kFilterCutoff)->Value();
     ASSERT_TRUE(HostSelect(plugin, 3)) << "program 3 loads";
-    EXPECT_EQ(plugin.Param(13)->Value(), 6800.0) << "program 3 brings its own cutoff";
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), 6800.0) << "program 3 brings its own cutoff";
     ASSERT_TRUE(HostSelect(plugin, 0)) << "program 0 loads";
-    EXPECT_EQ(plugin.Param(13)->Value(), edited) << "the edit made on program 0 stayed with it";
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), edited)
+        << "the edit made on program 0 stayed with it";
     EXPECT_EQ(plugin.CurrentPreset(), 0) << "program 0 is current again";
 }
 
 TEST(Programs, RenamingRecordsTheValues) {
     TestPlugin plugin;
-    plugin.Param(37)->SetClamped(0.5);
+    plugin.Param(kMasterVolume)->SetClamped(0.5);
     plugin.ModifyCurrentPreset("Loud");
     EXPECT_STREQ(plugin.PresetName(0), "Loud") << "a given text renames the program";
-    EXPECT_EQ(SlotValues(plugin, 0)[37], 0.5) << "renaming records the current values";
+    EXPECT_EQ(SlotValues(plugin, 0)[kMasterVolume], 0.5) << "renaming records the current values";
 
-    plugin.Param(37)->SetClamped(0.1);
+    plugin.Param(kMasterVolume)->SetClamped(0.1);
     plugin.ModifyCurrentPreset("");
     EXPECT_STREQ(plugin.PresetName(0), "Loud") << "an empty text keeps the old name";
-    EXPECT_EQ(SlotValues(plugin, 0)[37], 0.1) << "and still records the values";
+    EXPECT_EQ(SlotValues(plugin, 0)[kMasterVolume], 0.1) << "and still records the values";
 }
 
 TEST(Programs, FreedSlotsBecomeNumberedUserPrograms) {
@@ -140,44 +144,45 @@ TEST(Programs, FreedSlotsBecomeNumberedUserPrograms) {
     ASSERT_FALSE(plugin.Preset(5)->initialized) << "the bank freed program 5";
     ASSERT_FALSE(plugin.Preset(9)->initialized) << "the bank freed program 9";
 
-    plugin.Param(13)->SetClamped(1000);
+    plugin.Param(kFilterCutoff)->SetClamped(1000);
     ASSERT_TRUE(HostSelect(plugin, 9)) << "a free program can be selected";
     EXPECT_STREQ(plugin.PresetName(9), "user preset 1") << "the first user program";
     EXPECT_EQ(SlotValues(plugin, 9), plugin.Values()) << "it holds the current values";
-    EXPECT_EQ(plugin.Param(13)->Value(), 1000.0) << "the parameters keep their values";
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), 1000.0) << "the parameters keep their values";
 
-    plugin.Param(13)->SetClamped(2000);
+    plugin.Param(kFilterCutoff)->SetClamped(2000);
     ASSERT_TRUE(HostSelect(plugin, 5)) << "the second free program can be selected";
     EXPECT_STREQ(plugin.PresetName(5), "user preset 2") << "user programs are counted by name";
     EXPECT_EQ(plugin.Preset(9)->state.Size(), 304) << "leaving 9 recorded its values";
 
-    plugin.Param(13)->SetClamped(3000);
+    plugin.Param(kFilterCutoff)->SetClamped(3000);
     ASSERT_TRUE(HostSelect(plugin, 9)) << "program 9 is a program now";
-    EXPECT_EQ(plugin.Param(13)->Value(), 2000.0) << "selecting 9 loads the values recorded for it";
+    EXPECT_EQ(plugin.Param(kFilterCutoff)->Value(), 2000.0)
+        << "selecting 9 loads the values recorded for it";
     EXPECT_STREQ(plugin.PresetName(9), "user preset 1") << "and keeps its name";
 }
 
 TEST(Programs, DefinePresetTakesTheFirstFreeSlot) {
     TestPlugin plugin("0-1 0-2", false);
-    plugin.Param(2)->SetClamped(0.25);
+    plugin.Param(kOsc1Fine)->SetClamped(0.25);
     const IPluginBase::PresetValue pairs[] = {
-        {2, 9.999e-08},            // the marker: the current value is stored instead
-        {13, 500},      {13, 600}, // a later pair replaces an earlier one
-        {1, 99},                   // stored unclamped
-        {38, 1},        {-1, 1},   // no such parameter: ignored
+        {kOsc1Fine, 9.999e-08}, // the marker: the current value is stored instead
+        {kFilterCutoff, 500},   {kFilterCutoff, 600}, // a later pair replaces an earlier one
+        {kOsc1Coarse, 99},                            // stored unclamped
+        {kParamCount, 1},       {-1, 1},              // no such parameter: ignored
     };
     plugin.DefinePreset("Mine", 6, pairs);
     ASSERT_TRUE(plugin.Preset(0)->initialized) << "slot 0 was the first free slot";
     EXPECT_STREQ(plugin.PresetName(0), "Mine") << "the slot gets the given name";
     std::vector<double> expected = plugin.Values();
-    expected[13] = 600;
-    expected[1] = 99;
+    expected[kFilterCutoff] = 600;
+    expected[kOsc1Coarse] = 99;
     EXPECT_EQ(SlotValues(plugin, 0), expected)
         << "given values as given, the marker and unset ones as the current values";
     EXPECT_FALSE(plugin.Preset(1)->initialized) << "one definition fills one slot";
 
     ASSERT_TRUE(plugin.SelectPreset(0)) << "the defined program loads";
-    EXPECT_EQ(plugin.Param(1)->Value(), 24.0) << "its values are clamped when loaded";
+    EXPECT_EQ(plugin.Param(kOsc1Coarse)->Value(), 24.0) << "its values are clamped when loaded";
 }
 
 TEST(Programs, SelectingOutOfRangeFailsAndChangesNothing) {
@@ -215,16 +220,17 @@ TEST(Programs, ParamChangedFollowsEveryLoadInIndexOrder) {
 
 TEST(Programs, EditorValueIsAutomatedThenReported) {
     TestPlugin plugin;
-    plugin.SetParamFromEditor(5, 0.75);
+    plugin.SetParamFromEditor(kOsc2Coarse, 0.75);
     ASSERT_EQ(plugin.events.size(), 2u) << "one automation and one change report";
     EXPECT_EQ(plugin.events[0].kind, 'A') << "the host is told first";
     EXPECT_EQ(plugin.events[0].index, 5) << "about parameter 5";
     EXPECT_EQ(plugin.events[0].value, 0.75) << "with the normalised value";
     EXPECT_EQ(plugin.events[1].kind, 'P') << "then ParamChanged runs";
-    EXPECT_EQ(plugin.events[1].index, 5) << "for parameter 5";
-    EXPECT_EQ(plugin.Param(5)->Value(), 12.0) << "the value went through the normalised mapping";
+    EXPECT_EQ(plugin.events[1].index, kOsc2Coarse) << "for the same parameter";
+    EXPECT_EQ(plugin.Param(kOsc2Coarse)->Value(), 12.0)
+        << "the value went through the normalised mapping";
 
     plugin.events.clear();
-    plugin.SetParamFromEditor(38, 0.5);
+    plugin.SetParamFromEditor(kParamCount, 0.5);
     EXPECT_TRUE(plugin.events.empty()) << "an index past the last does nothing";
 }

@@ -3,11 +3,13 @@
 
 #include "FactoryPresets.h"
 #include "MidiMessage.h"
+#include "ParamId.h"
 #include "ParameterTable.h"
 
 PluginIdentity TestIdentity(const char* channelIO) {
     constexpr int32_t kUniqueId = ('K' << 24) | ('v' << 16) | ('Q' << 8) | 'r';
-    return {"Kolvane", "", "Dervani", kUniqueId, 0x00010000, channelIO, 38, 128, true, true};
+    return {"Kolvane", "",          "Dervani", kUniqueId, 0x00010000,
+            channelIO, kParamCount, 128,       true,      true};
 }
 
 TestPlugin::TestPlugin(const char* channelIO, bool withPrograms)
@@ -55,6 +57,6 @@ std::vector<double> TestPlugin::Values() const {
 
 void TestPlugin::SetValues(const std::vector<double>& values) {
     for (int i = 0; i < ParamCount() && i < static_cast<int>(values.size()); ++i) {
-        Param(i)->SetClamped(values[i]);
+        Param(i)->SetClamped(values[static_cast<size_t>(i)]);
     }
 }

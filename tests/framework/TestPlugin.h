@@ -36,9 +36,9 @@ public:
     void SetValues(const std::vector<double>& values); // clamped, without ParamChanged
 
     const std::vector<ChannelIOPair>& ChannelIOPairs() const { return channelIOPairs; }
-    const InputChannel& Input(int i) const { return inputChannels[i]; }
-    const OutputChannel& Output(int i) const { return outputChannels[i]; }
-    OutputChannel& Output(int i) { return outputChannels[i]; }
+    const InputChannel& Input(int i) const { return inputChannels[static_cast<size_t>(i)]; }
+    const OutputChannel& Output(int i) const { return outputChannels[static_cast<size_t>(i)]; }
+    OutputChannel& Output(int i) { return outputChannels[static_cast<size_t>(i)]; }
     double** InputPointers() { return inputPointers.data(); }
     double** OutputPointers() { return outputPointers.data(); }
     int MaxBlockFrames() const { return maxBlockFrames; }

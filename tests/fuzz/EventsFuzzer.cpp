@@ -1,11 +1,12 @@
 // Fuzz target: effProcessEvents with arbitrary MIDI and SysEx event lists between blocks.
 #include "FuzzHost.h"
 #include "HostRecords.h"
+#include "ParamId.h"
 
 #include <cstdint>
 
 namespace {
-constexpr VstInt32 kVoiceModeParam = 35;
+constexpr VstInt32 kVoiceModeParam = kVoiceMode;
 constexpr int kMaxBlocks = 8;
 constexpr int kMaxEventsPerList = 64;
 } // namespace

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: real chunks of a fresh instance and of every
 // factory program, and short sessions in the input formats of the other targets.
 #include "FuzzHost.h"
+#include "ParamId.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -140,9 +141,11 @@ void WriteDispatcherSeeds(const fs::path& directory) {
     Write(directory, "session",
           Join({sampleRate, Call(effSetBlockSize, 0, 512, 0, ""), Call(effSetProgram, 0, 3, 0, ""),
                 getChunk, Call(effCanDo, 0, 0, 0, "receiveVstMidiEvent"),
-                Call(effString2Parameter, 12, 0, 0, "on"), Call(effSetProgramName, 0, 0, 0, "Lead"),
-                Call(effGetParamDisplay, 13, 0, 0, ""), Call(effGetProgramNameIndexed, 5, 0, 0, ""),
-                Call(effVendorSpecific, 7, 13, 0, ""), Call(effGetOutputProperties, 1, 0, 0, "")}));
+                Call(effString2Parameter, kFilterEnabled, 0, 0, "on"),
+                Call(effSetProgramName, 0, 0, 0, "Lead"),
+                Call(effGetParamDisplay, kFilterCutoff, 0, 0, ""),
+                Call(effGetProgramNameIndexed, 5, 0, 0, ""), Call(effVendorSpecific, 7, 13, 0, ""),
+                Call(effGetOutputProperties, 1, 0, 0, "")}));
     Write(directory, "unknown-opcodes",
           Join({Call(80, 0, 0, 0, ""), Call(71, 0, 0, 0, ""), Call(77, 0, 1, 0, ""),
                 Call(effMainsChanged, 0, 0, 0, ""), Call(effGetMidiKeyName, 0, 0, 0, "")}));

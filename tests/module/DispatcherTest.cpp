@@ -1,4 +1,5 @@
 // Dispatcher commands and queries as a host issues them: programs, texts, chunks, pins.
+#include "ParamId.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,11 @@ TEST_F(Dispatcher, ProgramListOfAFreshInstance) {
 
 TEST_F(Dispatcher, SelectingProgramsRecordsTheOneLeft) {
     EXPECT_EQ(host.Dispatch(effGetProgram), 0);
-    host.effect->setParameter(host.effect, 37, 0.5f);
+    host.effect->setParameter(host.effect, kMasterVolume, 0.5f);
     host.Dispatch(effSetProgram, 0, 5);
     EXPECT_EQ(host.Dispatch(effGetProgram), 5) << "program 5 is current";
     host.Dispatch(effSetProgram, 0, 0);
-    EXPECT_FLOAT_EQ(host.effect->getParameter(host.effect, 37), 0.5f)
+    EXPECT_FLOAT_EQ(host.effect->getParameter(host.effect, kMasterVolume), 0.5f)
         << "the change made in Init was recorded when leaving it";
     host.Dispatch(effSetProgram, 0, 128);
     host.Dispatch(effSetProgram, 0, -1);
@@ -75,19 +76,19 @@ TEST_F(Dispatcher, ProgramNamesAndRenaming) {
 }
 
 TEST_F(Dispatcher, ParameterTexts) {
-    EXPECT_EQ(ParamText(effGetParamName, 0), "Oscillator 1 waveform");
-    EXPECT_EQ(ParamText(effGetParamName, 13), "Filter cutoff");
-    EXPECT_EQ(ParamText(effGetParamName, 20), "Volume envelope velocity sensit")
+    EXPECT_EQ(ParamText(effGetParamName, kOsc1Waveform), "Oscillator 1 waveform");
+    EXPECT_EQ(ParamText(effGetParamName, kFilterCutoff), "Filter cutoff");
+    EXPECT_EQ(ParamText(effGetParamName, kVolVelocity), "Volume envelope velocity sensit")
         << "a long name is cut to 31 characters";
-    EXPECT_EQ(ParamText(effGetParamDisplay, 13), "8000.00");
-    EXPECT_EQ(ParamText(effGetParamLabel, 13), "hz");
-    EXPECT_EQ(ParamText(effGetParamDisplay, 0), "2");
-    EXPECT_EQ(ParamText(effGetParamLabel, 0), "");
-    EXPECT_EQ(ParamText(effGetParamDisplay, 12), "off");
-    EXPECT_EQ(ParamText(effGetParamLabel, 12), "");
-    EXPECT_EQ(ParamText(effGetParamLabel, 1), "semitones");
+    EXPECT_EQ(ParamText(effGetParamDisplay, kFilterCutoff), "8000.00");
+    EXPECT_EQ(ParamText(effGetParamLabel, kFilterCutoff), "hz");
+    EXPECT_EQ(ParamText(effGetParamDisplay, kOsc1Waveform), "2");
+    EXPECT_EQ(ParamText(effGetParamLabel, kOsc1Waveform), "");
+    EXPECT_EQ(ParamText(effGetParamDisplay, kFilterEnabled), "off");
+    EXPECT_EQ(ParamText(effGetParamLabel, kFilterEnabled), "");
+    EXPECT_EQ(ParamText(effGetParamLabel, kOsc1Coarse), "semitones");
     for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel}) {
-        EXPECT_EQ(ParamText(opcode, 38), "") << "invalid index writes nothing";
+        EXPECT_EQ(ParamText(opcode, kParamCount), "") << "invalid index writes nothing";
         EXPECT_EQ(ParamText(opcode, -1), "") << "invalid index writes nothing";
         EXPECT_EQ(host.Dispatch(opcode, 0, 0, nullptr), 0) << "null buffer";
     }
@@ -97,16 +98,18 @@ TEST_F(Dispatcher, StringToParameter) {
     char on[] = "on";
     char one[] = "1";
     char number[] = "2.9";
-    EXPECT_EQ(host.Dispatch(effString2Parameter, 12, 0, on), 1);
-    EXPECT_EQ(ParamText(effGetParamDisplay, 12), "on");
-    EXPECT_EQ(host.Dispatch(effString2Parameter, 12, 0, one), 0) << "only the display texts";
-    EXPECT_EQ(host.Dispatch(effString2Parameter, 1, 0, number), 1);
-    EXPECT_EQ(ParamText(effGetParamDisplay, 1), "2") << "2.9 stored, shown truncated";
-    EXPECT_EQ(host.Dispatch(effString2Parameter, 1, 0, nullptr), 1) << "null text: no effect";
-    EXPECT_EQ(host.Dispatch(effString2Parameter, 38, 0, number), 0) << "invalid index";
+    EXPECT_EQ(host.Dispatch(effString2Parameter, kFilterEnabled, 0, on), 1);
+    EXPECT_EQ(ParamText(effGetParamDisplay, kFilterEnabled), "on");
+    EXPECT_EQ(host.Dispatch(effString2Parameter, kFilterEnabled, 0, one), 0)
+        << "only the display texts";
+    EXPECT_EQ(host.Dispatch(effString2Parameter, kOsc1Coarse, 0, number), 1);
+    EXPECT_EQ(ParamText(effGetParamDisplay, kOsc1Coarse), "2") << "2.9 stored, shown truncated";
+    EXPECT_EQ(host.Dispatch(effString2Parameter, kOsc1Coarse, 0, nullptr), 1)
+        << "null text: no effect";
+    EXPECT_EQ(host.Dispatch(effString2Parameter, kParamCount, 0, number), 0) << "invalid index";
     char huge[] = "99999";
-    host.Dispatch(effString2Parameter, 13, 0, huge);
-    EXPECT_EQ(ParamText(effGetParamDisplay, 13), "8000.00") << "text values are clamped";
+    host.Dispatch(effString2Parameter, kFilterCutoff, 0, huge);
+    EXPECT_EQ(ParamText(effGetParamDisplay, kFilterCutoff), "8000.00") << "text values are clamped";
     EXPECT_TRUE(host.CallsOf(audioMasterAutomate).empty()) << "text entry is not automated";
 }
 
@@ -120,9 +123,10 @@ TEST_F(Dispatcher, ProgramChunkRoundTrip) {
     std::vector<unsigned char> saved(static_cast<unsigned char*>(data),
                                      static_cast<unsigned char*>(data) + size);
 
-    host.effect->setParameter(host.effect, 13, 0.25f);
+    host.effect->setParameter(host.effect, kFilterCutoff, 0.25f);
     EXPECT_EQ(host.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(saved.size()), saved.data()), 1);
-    EXPECT_EQ(ParamText(effGetParamDisplay, 13), "8000.00") << "the saved cutoff is back";
+    EXPECT_EQ(ParamText(effGetParamDisplay, kFilterCutoff), "8000.00")
+        << "the saved cutoff is back";
     EXPECT_EQ(host.Dispatch(effGetChunk, 1, 0, nullptr), 0) << "no place for the pointer";
     EXPECT_EQ(host.Dispatch(effSetChunk, 1, 10, nullptr), 0) << "no data";
     EXPECT_EQ(host.Dispatch(effSetChunk, 1, -1, saved.data()), 0) << "negative size";

@@ -1,4 +1,5 @@
 // What a host sees of a fresh instance: exports, AEffect fields, identity texts, capabilities.
+#include "ParamId.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(Identity, ConstantAnswers) {
         {effGetVendorVersion, 10000},
         {effIdentify, 0x4E764566},
         {effGetTailSize, 0},
-        {effCanBeAutomated, 1},
+        {effCanBeAutomated, kOsc1Coarse},
         {effProcessVarIo, 0},
         {effEditIdle, 0},
         {effIdle, 0},
@@ -126,8 +127,9 @@ TEST(Identity, VendorSpecificQueries) {
     TestHost host;
     ASSERT_NE(host.Create(), nullptr);
     GuardedText display(32);
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamDisplay, 13, display.Data(), 1.0f),
-              0xBEEF);
+    EXPECT_EQ(
+        host.Dispatch(effVendorSpecific, effGetParamDisplay, kFilterCutoff, display.Data(), 1.0f),
+        0xBEEF);
     EXPECT_EQ(display.Text(), "8000.00") << "display of cutoff at normalised 1";
     EXPECT_TRUE(display.CanaryIntact());
     GuardedText untouched(32);
@@ -136,11 +138,13 @@ TEST(Identity, VendorSpecificQueries) {
               0xBEEF)
         << "an invalid parameter still answers 0xBEEF";
     EXPECT_EQ(untouched.Text(), "") << "and writes nothing";
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamDisplay, 13, nullptr, 0.5f), 0);
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 0), 0xBEEF)
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamDisplay, kFilterCutoff, nullptr, 0.5f),
+              0);
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, kOsc1Waveform), 0xBEEF)
         << "enum: integer steps";
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 13), 0) << "cutoff is continuous";
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, 38), 0) << "invalid index";
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, kFilterCutoff), 0)
+        << "cutoff is continuous";
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, effGetParamName, kParamCount), 0) << "invalid index";
     EXPECT_EQ(host.Dispatch(effVendorSpecific, 3, 0), 0) << "other index";
 }
 

@@ -1,4 +1,5 @@
 // Several instances in one process: concurrent creation and a whole host session.
+#include "ParamId.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ TEST(Instances, TwoThreadsCreateIndependentInstances) {
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b) << "two separate instances";
     EXPECT_NE(a->object, b->object);
-    first.effect->setParameter(a, 37, 0.0f);
-    EXPECT_NE(second.effect->getParameter(b, 37), 0.0f) << "their parameters are independent";
+    first.effect->setParameter(a, kMasterVolume, 0.0f);
+    EXPECT_NE(second.effect->getParameter(b, kMasterVolume), 0.0f)
+        << "their parameters are independent";
 }
 
 TEST(Instances, FullSessionOpenPlaySwitchSaveRestoreClose) {

@@ -1,4 +1,5 @@
 // The process and parameter callbacks: sample-accurate MIDI, the three paths, host calls.
+#include "ParamId.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(ProcessPaths, FloatPathsRoundTheDoubleOutput) {
     std::vector<double> exact = RenderDoubleFresh();
     std::vector<float> replaced = RenderFloat(false, 7.0f);
     std::vector<float> accumulated = RenderFloat(true, 0.5f);
-    for (int i = 0; i < kFrames; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kFrames); ++i) {
         ASSERT_EQ(replaced[i], static_cast<float>(exact[i])) << "replacing rounds, sample " << i;
         ASSERT_EQ(accumulated[i], 0.5f + static_cast<float>(exact[i]))
             << "accumulating adds, sample " << i;
@@ -127,11 +128,11 @@ TEST_F(Process, EveryProcessCallAsksForMidiOnce) {
 TEST_F(Process, SetParameterIsNeverEchoed) {
     host.Start();
     host.ClearCalls();
-    host.effect->setParameter(host.effect, 13, 0.5f);
-    EXPECT_NEAR(host.effect->getParameter(host.effect, 13), 0.5f, 1e-6f);
-    host.effect->setParameter(host.effect, 38, 0.5f);
+    host.effect->setParameter(host.effect, kFilterCutoff, 0.5f);
+    EXPECT_NEAR(host.effect->getParameter(host.effect, kFilterCutoff), 0.5f, 1e-6f);
+    host.effect->setParameter(host.effect, kParamCount, 0.5f);
     host.effect->setParameter(host.effect, -1, 0.5f);
-    EXPECT_EQ(host.effect->getParameter(host.effect, 38), 0.0f) << "invalid index reads 0";
+    EXPECT_EQ(host.effect->getParameter(host.effect, kParamCount), 0.0f) << "invalid index reads 0";
     EXPECT_EQ(host.effect->getParameter(host.effect, -1), 0.0f);
     EXPECT_TRUE(host.Calls().empty()) << "no automate, no call at all";
 }

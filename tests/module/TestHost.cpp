@@ -83,8 +83,8 @@ void TestHost::SendMidi(int delta, int status, int data1, int data2) {
 }
 
 void TestHost::RenderDouble(int frames, std::vector<double>& left, std::vector<double>& right) {
-    left.assign(frames, 0.0);
-    right.assign(frames, 0.0);
+    left.assign(static_cast<size_t>(frames), 0.0);
+    right.assign(static_cast<size_t>(frames), 0.0);
     double* outputs[2] = {left.data(), right.data()};
     effect->processDoubleReplacing(effect, nullptr, outputs, frames);
 }

@@ -1,7 +1,7 @@
 // A recording VST 2.4 host for tests: loads the module, creates instances, logs every callback.
 #pragma once
 
-#include "../ModuleLoader.h"
+#include "ModuleLoader.h"
 #include "VstAbi.h"
 
 #include <mutex>

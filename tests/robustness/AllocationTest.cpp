@@ -1,8 +1,9 @@
 // The audio thread's calls allocate nothing once playing, apart from the documented cases:
 // held-note growth, more than 1024 unhandled MIDI messages, a block larger than announced.
 #include "../MidiEvents.h"
-#include "../module/TestHost.h"
 #include "AllocationCounter.h"
+#include "ParamId.h"
+#include "TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST_F(Allocation, PlayingAllocatesNothingOnTheAudioThread) {
     long automated = 0;
     for (int block = 0; block < kBlocks; ++block) {
         // Notes on and off in every voice mode, bends, all-notes-off and controllers.
-        effect->setParameter(effect, 35, (block / 100 % 3) * 0.5f);
+        effect->setParameter(effect, kVoiceMode, (block / 100 % 3) * 0.5f);
         for (int event = 0; event < 12; ++event) {
             int status = 0x80 + static_cast<int>(random() % 0x70);
             list.Add(Midi(static_cast<int>(random() % kFrames), status,

@@ -1,6 +1,7 @@
 // What a hostile or careless host can do through the module, each with the sound behaviour
 // expected of it: no crash, no write past a buffer, state kept or recoverable, finite audio.
-#include "../module/TestHost.h"
+#include "ParamId.h"
+#include "TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kParams = 38;
+constexpr int kParams = kParamCount;
 constexpr int kPrograms = 128;
 constexpr int kFrames = 256;
 constexpr size_t kHeaderBytes = 8;
@@ -288,7 +289,7 @@ std::vector<std::string> LoadCuts(const Bytes& bank, size_t first, size_t stride
         if (host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(count), cut.data()) != 0)
             faults.push_back(at + " was reported as loaded");
         std::vector<double> values = PlainValues(host);
-        for (int i = 0; i < kParams; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(kParams); ++i) {
             if (!(values[i] >= minimum[i] && values[i] <= maximum[i]))
                 faults.push_back(at + ": parameter " + std::to_string(i) + " out of range");
         }
@@ -380,7 +381,8 @@ TEST_F(HostileHost, BankNamesOfEveryLengthUpTo300AreCutTo255) {
             std::string expected = given.substr(0, 255);
             if (given.size() > 255 && given.compare(254, 2, "\xC3\xA9") == 0)
                 expected = given.substr(0, 254);
-            EXPECT_EQ(stored[slot], expected) << "a name of " << given.size() << " bytes";
+            EXPECT_EQ(stored[static_cast<size_t>(slot)], expected)
+                << "a name of " << given.size() << " bytes";
         }
         GuardedText text(24);
         for (int slot = 0; slot < kPrograms; ++slot)
@@ -421,7 +423,7 @@ TEST(HostileHostLifecycle, CloseRightAfterCreationAndEditorWithoutWindow) {
 TEST_F(HostileHost, EveryStatusByteWithRandomData) {
     std::mt19937 random(1234);
     for (float mode : {0.0f, 0.5f, 1.0f}) { // poly, mono, legato
-        host.effect->setParameter(host.effect, 35, mode);
+        host.effect->setParameter(host.effect, kVoiceMode, mode);
         for (int status = 0; status < 256; ++status) {
             for (int event = 0; event < 4; ++event) {
                 host.SendMidi(static_cast<int>(random() % 300) - 20, status,

@@ -3,10 +3,11 @@
 // play and destroy instances, beside it and inside the loaded module. Any data race ends the
 // run (TSAN_OPTIONS).
 #include "../MidiEvents.h"
-#include "../ModuleLoader.h"
 #include "IControl.h"
 #include "IGraphics.h"
 #include "Kolvane.h"
+#include "ModuleLoader.h"
+#include "ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 256;
-constexpr int kParams = 38;
+constexpr int kParams = kParamCount;
 constexpr int kPrograms = 128;
 
 // Counts its calls and answers nothing; several threads call it at once.

@@ -33,7 +33,7 @@ RunResult RunRenderer(const std::vector<std::string>& arguments) {
     char buffer[4096];
     ssize_t count;
     while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, count);
+        result.output.append(buffer, static_cast<size_t>(count));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -45,16 +45,16 @@ bool ReadWav(const std::string& path, WavData& wav) {
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return false;
-    std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+    std::vector<float> interleaved(static_cast<size_t>(info.frames * info.channels));
     sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
     sf_close(file);
     if (frames != info.frames || info.channels != 2) return false;
     wav.sampleRate = info.samplerate;
     wav.channels = info.channels;
     wav.format = info.format;
-    wav.left.resize(frames);
-    wav.right.resize(frames);
-    for (sf_count_t i = 0; i < frames; ++i) {
+    wav.left.resize(static_cast<size_t>(frames));
+    wav.right.resize(static_cast<size_t>(frames));
+    for (size_t i = 0; i < wav.left.size(); ++i) {
         wav.left[i] = interleaved[2 * i];
         wav.right[i] = interleaved[2 * i + 1];
     }

@@ -4,9 +4,9 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
-#include "../module/TestHost.h"
 #include "ParamId.h"
 #include "RecursiveLock.h"
+#include "TestHost.h"
 #include "XTestSession.h"
 
 #include <X11/keysym.h>

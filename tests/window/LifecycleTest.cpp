@@ -1,5 +1,6 @@
 // Opening and closing the editor window: placement, bad parents, leaks, several instances.
 #include "EditedInstance.h"
+#include "ParamId.h"
 
 #include <algorithm>
 #include <atomic>
@@ -152,7 +153,7 @@ TEST_F(EditorWindowTest, HostThreadsRunOnWhileTheEditorPaintsAndCloses) {
     std::thread audio([&] {
         std::vector<double> left, right;
         for (int block = 0; running.load(); ++block) {
-            p.host.effect->setParameter(p.host.effect, 8, (block / 8) % 2 ? 0.0f : 1.0f);
+            p.host.effect->setParameter(p.host.effect, kOscMix, (block / 8) % 2 ? 0.0f : 1.0f);
             p.host.RenderDouble(256, left, right);
         }
     });

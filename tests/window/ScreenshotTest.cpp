@@ -63,7 +63,7 @@ void WriteArtifact(const std::vector<uint32_t>& colours, const std::string& name
     if (colours.size() != static_cast<size_t>(kEditorWidth) * kEditorHeight) return;
     for (int y = 0; y < kEditorHeight; ++y)
         for (int x = 0; x < kEditorWidth; ++x)
-            image.Row(y)[x] = 0xff000000u | colours[static_cast<size_t>(y) * kEditorWidth + x];
+            image.Row(y)[x] = 0xff000000u | colours[static_cast<size_t>(y * kEditorWidth + x)];
     WritePng(image, (std::string(KOLVANE_ARTIFACT_DIR) + "/" + name).c_str());
 }
 

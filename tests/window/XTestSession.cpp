@@ -84,7 +84,8 @@ HostWindow::HostWindow(Display* connection, int x, int y, int width, int height,
     } else {
         attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     }
-    window = XCreateWindow(display, root, x, y, width, height, 0, visual ? depth : CopyFromParent,
+    window = XCreateWindow(display, root, x, y, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, visual ? depth : CopyFromParent,
                            InputOutput, visual ? visual : CopyFromParent, fields, &attributes);
     XMapWindow(display, window);
     XSync(display, False);
@@ -181,7 +182,7 @@ Screenshot TakeScreenshot(Display* display, Window window, int width, int height
                               static_cast<unsigned int>(height), AllPlanes, ZPixmap);
     if (!image) return shot;
     shot.significant = red.Kept() << 16 | green.Kept() << 8 | blue.Kept();
-    shot.colours.reserve(static_cast<size_t>(width) * height);
+    shot.colours.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             unsigned long pixel = XGetPixel(image, x, y);

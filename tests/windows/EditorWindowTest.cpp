@@ -2,6 +2,7 @@
 // closing, the shared window class, mouse gestures, keys, the repaint timer and a screenshot.
 #include "HostWindow.h"
 #include "ModuleLoader.h"
+#include "ParamId.h"
 #include "VstHost.h"
 #include "WindowPixels.h"
 
@@ -28,10 +29,10 @@ constexpr int32_t audioMasterAutomate = 0;
 constexpr int32_t audioMasterBeginEdit = 43;
 constexpr int32_t audioMasterEndEdit = 44;
 
-constexpr int kFilterParam = 12;
-constexpr int kCutoffParam = 13;
-constexpr int kFaderParam = 16;
-// The cutoff knob's frame and the fader of parameter 16, in editor pixels.
+constexpr int kFilterParam = kFilterEnabled;
+constexpr int kCutoffParam = kFilterCutoff;
+constexpr int kFaderParam = kVolAttack;
+// The cutoff knob's frame and the volume attack fader, in editor pixels.
 constexpr RECT kCutoffKnob = {152, 248, 216, 312};
 constexpr POINT kCutoffCentre = {184, 280};
 constexpr POINT kFaderCentre = {494, 132};

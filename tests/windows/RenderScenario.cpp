@@ -1,6 +1,8 @@
 // The performance shared by the Windows and Linux renders, written as a score of cues.
 #include "RenderScenario.h"
 
+#include "ParamId.h"
+
 #include <cstdio>
 
 namespace {
@@ -20,7 +22,7 @@ struct Cue {
 // clang-format off
 constexpr Cue kScore[] = {
     {0, kProgram, 14, 0, 0, 0, 0},       // FM through the filter
-    {0, kParameter, 35, 0.0f, 0, 0, 0},  // polyphonic
+    {0, kParameter, kVoiceMode, 0.0f, 0, 0, 0},  // polyphonic
     {0, kMidi, 17, 0, 0x90, 60, 100},
     {0, kMidi, 30, 0, 0x90, 64, 90},
     {2, kMidi, 5, 0, 0x91, 67, 127},
@@ -33,15 +35,15 @@ constexpr Cue kScore[] = {
     {50, kMidi, 20, 0, 0x90, 43, 80},
     {55, kMidi, 1, 0, 0x80, 36, 0},
     {65, kMidi, 2, 0, 0x80, 43, 0},
-    {80, kParameter, 0, 0.2f, 0, 0, 0},  // oscillator 1 triangle
-    {80, kParameter, 4, 1.0f, 0, 0, 0},  // oscillator 2 noise
-    {80, kParameter, 3, 0.9f, 0, 0, 0},  // oscillator 1 split
-    {80, kParameter, 8, 0.5f, 0, 0, 0},  // equal mix
-    {80, kParameter, 12, 1.0f, 0, 0, 0}, // filter on
-    {80, kParameter, 13, 0.3f, 0, 0, 0},
-    {80, kParameter, 14, 0.8f, 0, 0, 0},
-    {80, kParameter, 26, 0.8f, 0, 0, 0}, // vibrato
-    {80, kParameter, 35, 0.0f, 0, 0, 0},
+    {80, kParameter, kOsc1Waveform, 0.2f, 0, 0, 0},  // oscillator 1 triangle
+    {80, kParameter, kOsc2Waveform, 1.0f, 0, 0, 0},  // oscillator 2 noise
+    {80, kParameter, kOsc1Split, 0.9f, 0, 0, 0},  // oscillator 1 split
+    {80, kParameter, kOscMix, 0.5f, 0, 0, 0},  // equal mix
+    {80, kParameter, kFilterEnabled, 1.0f, 0, 0, 0}, // filter on
+    {80, kParameter, kFilterCutoff, 0.3f, 0, 0, 0},
+    {80, kParameter, kFilterResonance, 0.8f, 0, 0, 0},
+    {80, kParameter, kVibratoAmount, 0.8f, 0, 0, 0}, // vibrato
+    {80, kParameter, kVoiceMode, 0.0f, 0, 0, 0},
     {81, kMidi, 3, 0, 0x90, 72, 100},
     {81, kMidi, 20, 0, 0x90, 76, 64},
     {90, kMidi, 0, 0, 0xB0, 123, 0},     // all notes off
@@ -101,7 +103,7 @@ bool RenderScenario(EntryProc entry, std::vector<double>* samples) {
         ApplyCues(effect, block);
         const int frames = kBlockFrames[block % kBlockPattern];
         effect->processDoubleReplacing(effect, nullptr, outputs, frames);
-        for (int i = 0; i < frames; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
             samples->push_back(left[i]);
             samples->push_back(right[i]);
         }

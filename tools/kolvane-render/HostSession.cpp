@@ -97,8 +97,9 @@ void HostSession::Configure(double sampleRate, int frames) {
     timeInfo.flags =
         kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
 
-    inputBuffers.assign(effect->numInputs, std::vector<float>(frames, 0.0f));
-    outputBuffers.assign(effect->numOutputs, std::vector<float>(frames, 0.0f));
+    const std::vector<float> silence(static_cast<size_t>(frames), 0.0f);
+    inputBuffers.assign(static_cast<size_t>(effect->numInputs), silence);
+    outputBuffers.assign(static_cast<size_t>(effect->numOutputs), silence);
     inputPointers.clear();
     outputPointers.clear();
     for (auto& buffer : inputBuffers)

@@ -29,7 +29,7 @@ struct TickEvent {
 // Bounds-checked big-endian reading over a byte range; any overrun sets failed.
 class ByteReader {
 public:
-    ByteReader(const uint8_t* begin, const uint8_t* end) : position(begin), end(end) {}
+    ByteReader(const uint8_t* begin, const uint8_t* limit) : position(begin), end(limit) {}
 
     bool AtEnd() const { return position >= end; }
     bool Failed() const { return failed; }

@@ -36,7 +36,7 @@ bool WavWriter::Open(const std::string& path, double sampleRate, WavFormat forma
 
 bool WavWriter::Write(const float* left, const float* right, int frames) {
     interleaved.resize(static_cast<size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
         interleaved[2 * i] = left[i];
         interleaved[2 * i + 1] = right[i];
     }

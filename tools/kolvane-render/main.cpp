@@ -261,7 +261,7 @@ bool RenderToFile(HostSession& session, const EventList& events, const Options& 
     auto sink = [&](const float* left, const float* right, int count) {
         scaledLeft.assign(left, left + count);
         scaledRight.assign(right, right + count);
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < scaledLeft.size(); ++i) {
             scaledLeft[i] *= gain;
             scaledRight[i] *= gain;
             peak = std::max({peak, std::fabs(scaledLeft[i]), std::fabs(scaledRight[i])});

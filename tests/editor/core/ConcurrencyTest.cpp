@@ -3,6 +3,7 @@
 #include "FramePixels.h"
 #include "IBitmapControl.h"
 #include "IKnobMultiControl.h"
+#include "ParamId.h"
 #include "SysBitmap.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ TEST_F(ConcurrencyTest, HostValuesWhilePaintingAndDraggingStayConsistent) {
     hostThread.join();
     Editor().HandleMouseUp(x, y, LeftButton());
 
-    effect->setParameter(effect, 37, 0.25f);
+    effect->setParameter(effect, kMasterVolume, 0.25f);
     Tick();
     Tick();
     IPixelRect region;

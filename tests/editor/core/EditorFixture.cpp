@@ -85,9 +85,7 @@ void EditorFixture::CreateInstance() {
 }
 
 void EditorFixture::SetPlain(int index, double plain) {
-    const IParameter* param = plugin->Param(index);
-    ASSERT_EQ(param->Shape(), 1.0) << "parameter " << index << " is set through a linear mapping";
-    double normalized = (plain - param->Minimum()) / (param->Maximum() - param->Minimum());
+    double normalized = plugin->Param(index)->ToNormalized(plain);
     AEffect* effect = plugin->Effect();
     effect->setParameter(effect, index, static_cast<float>(normalized));
 }

@@ -57,7 +57,7 @@ protected:
     int CenterY(int index) {
         return (ControlAt(index).Bounds().top + ControlAt(index).Bounds().bottom) / 2;
     }
-    // Sets a parameter the way a host does, from a plain value of a linear-shaped parameter.
+    // Sets a parameter the way a host does: its normalised value for `plain`, as a float.
     void SetPlain(int index, double plain);
     double Plain(int index) { return plugin->Param(index)->Value(); }
     // Moves the pointer from (x, y) by dy in steps of `step` pixels, as a window reports it.

@@ -1,15 +1,16 @@
 // Mouse gestures through the editor object, as the host sees them: edits, values, notifications.
 #include "EditorFixture.h"
 #include "IFaderControl.h"
+#include "ParamId.h"
 
 #include <vector>
 
 namespace {
-constexpr int kOsc1FineKnob = 3; // parameter 2, -1..1, default 0 (normalized 0.5)
-constexpr int kOsc1FineParam = 2;
-constexpr int kMixFader = 10;    // parameter 8, default 1
-constexpr int kAttackFader = 19; // parameter 16
-constexpr int kAttackParam = 16;
+constexpr int kOsc1FineKnob = 3; // -1..1, default 0 (normalized 0.5)
+constexpr int kOsc1FineParam = kOsc1Fine;
+constexpr int kMixFader = 10; // default 1
+constexpr int kAttackFader = 19;
+constexpr int kAttackParam = kVolAttack;
 
 std::vector<EditCall> AutomatesOnly(const std::vector<EditCall>& calls) {
     std::vector<EditCall> automates;
@@ -59,7 +60,8 @@ TEST_F(GestureTest, KnobDragSweepsByDistanceWithFineGearingUnderShiftOrControl) 
         EXPECT_EQ(calls.front(), Begin(kOsc1FineParam)) << "the press sends begin-edit first";
         EXPECT_EQ(calls.back(), End(kOsc1FineParam)) << "the release sends end-edit last";
         EXPECT_EQ(AutomatesOnly(calls).size(), calls.size() - 2) << "nothing else in between";
-        EXPECT_EQ(calls.size(), 2u + (c.sweep * 2 + 32) / 8) << "one automate per movement";
+        EXPECT_EQ(calls.size(), static_cast<size_t>(2 + (c.sweep * 2 + 32) / 8))
+            << "one automate per movement";
         EXPECT_NEAR(Plain(kOsc1FineParam), 0.0, 1e-6) << "the parameter followed the knob";
         SetPlain(kOsc1FineParam, 0.0);
     }
@@ -126,7 +128,7 @@ TEST_F(GestureTest, SwitchesCycleThroughTheirStatesAndWrap) {
             EXPECT_EQ(host.Calls(), expected) << "press " << press + 1 << ": begin, one value, end";
         }
     }
-    EXPECT_EQ(Plain(0), 2.0) << "the waveform parameter is back at sawtooth";
+    EXPECT_EQ(Plain(kOsc1Waveform), 2.0) << "the waveform parameter is back at sawtooth";
 }
 
 TEST_F(GestureTest, FaderPressMovesTheHandleExceptWithTheRightButton) {
@@ -253,8 +255,8 @@ TEST_F(GestureTest, PressesOnGreyedControlsAndEmptyAreasReachWhatLiesBeneath) {
     ASSERT_TRUE(ControlAt(29).IsGreyed()) << "the modulation attack fader is dimmed by default";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        double cutoff = Plain(13);
-        double attack = Plain(21);
+        double cutoff = Plain(kFilterCutoff);
+        double attack = Plain(kModAttack);
         host.Clear();
         Editor().HandleMouseDown(c.x, c.y, LeftButton());
         EXPECT_EQ(Editor().ControlAt(500, 400), c.captured) << "the press captured this control";
@@ -262,8 +264,8 @@ TEST_F(GestureTest, PressesOnGreyedControlsAndEmptyAreasReachWhatLiesBeneath) {
         Editor().HandleMouseWheel(c.x, c.y, LeftButton(), 3);
         Editor().HandleMouseUp(c.x, c.y - 30, LeftButton());
         EXPECT_TRUE(host.Calls().empty()) << "no edit and no notification reaches the host";
-        EXPECT_EQ(Plain(13), cutoff) << "the cutoff is unchanged";
-        EXPECT_EQ(Plain(21), attack) << "the modulation attack is unchanged";
+        EXPECT_EQ(Plain(kFilterCutoff), cutoff) << "the cutoff is unchanged";
+        EXPECT_EQ(Plain(kModAttack), attack) << "the modulation attack is unchanged";
     }
 }
 
@@ -286,7 +288,7 @@ TEST_F(GestureTest, TheCapturedControlKeepsTheGestureOutsideItsBoundsAndTheEdito
     Editor().HandleMouseUp(890, 440, LeftButton());
     std::vector<EditCall> calls = host.Calls();
     ASSERT_EQ(calls.size(), 6u) << "begin, the press, three drags, end";
-    EXPECT_EQ(calls.back(), End(8)) << "releasing over the background ends the fader's edit";
+    EXPECT_EQ(calls.back(), End(kOscMix)) << "releasing over the background ends the fader's edit";
     EXPECT_EQ(Editor().ControlAt(890, 440), 0) << "the release ended the capture";
     EXPECT_FALSE(Editor().HandleKeyDown(CenterX(kOsc1FineKnob), CenterY(kOsc1FineKnob), 5))
         << "no control takes keys, so the window passes them on to the host";
@@ -297,14 +299,14 @@ TEST_F(GestureTest, HostValuesArePaintedTwiceAndGestureValuesOnce) {
     Tick();
     Tick();
     ASSERT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "two ticks paint everything clean";
-    SetPlain(37, 0.3);
+    SetPlain(kMasterVolume, 0.3);
     EXPECT_TRUE(ControlAt(kVolumeKnob).NeedsPaint()) << "a host value marks the knob";
     Tick();
     EXPECT_TRUE(ControlAt(kVolumeKnob).NeedsPaint())
         << "a host value stays dirty for one more paint, in case it arrived during this one";
     Tick();
     EXPECT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "and is clean after the second";
-    SetPlain(37, 0.3);
+    SetPlain(kMasterVolume, 0.3);
     EXPECT_FALSE(ControlAt(kVolumeKnob).NeedsPaint()) << "an equal value causes no repaint";
 
     Editor().HandleMouseWheel(CenterX(kVolumeKnob), CenterY(kVolumeKnob), IMouseFlags{}, 1);

@@ -5,6 +5,7 @@
 #include "IBitmapControl.h"
 #include "IFaderControl.h"
 #include "IKnobMultiControl.h"
+#include "ParamId.h"
 #include "PngCodec.h"
 #include "SysBitmap.h"
 
@@ -105,14 +106,14 @@ TEST_F(SnapshotTest, DefaultFramesAndQuarterWeightOfADimmedKnob) {
     for (int y = knob.top; y < knob.bottom; ++y)
         dimmed.insert(dimmed.end(), Surface().Row(y) + knob.left, Surface().Row(y) + knob.right);
 
-    SetPlain(12, 1);
+    SetPlain(kFilterEnabled, 1);
     Tick();
     EXPECT_TRUE(Shows(15, 99)) << "with the filter on, the same frame at full weight";
     int differing = 0;
     for (int y = knob.top; y < knob.bottom; ++y) {
         for (int x = knob.left; x < knob.right; ++x)
-            differing +=
-                Surface().Row(y)[x] != dimmed[(y - knob.top) * knob.Width() + x - knob.left];
+            differing += Surface().Row(y)[x] !=
+                         dimmed[static_cast<size_t>((y - knob.top) * knob.Width() + x - knob.left)];
     }
     EXPECT_GT(differing, 1000) << "the dimmed knob looks unlike the undimmed one";
 }

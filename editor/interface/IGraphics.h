@@ -1,8 +1,10 @@
 // The editor object of one plug-in instance: controls, drawing surface, painting and gestures.
 #pragma once
 
+#include "IEditorBinding.h"
 #include "IGraphicsTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 class IControl;
@@ -10,28 +12,35 @@ class IPluginBase;
 class SysBitmap;
 
 // One per plug-in instance, built during construction and alive as long as the instance.
-// The plug-in reaches it only through virtual operations, so the host-independent framework
-// links without the editor. The window layer (win32/, x11/) derives from it.
-class IGraphics {
+// The framework reaches it only through IEditorBinding, so it links without the editor. The
+// window layer (win32/, x11/) derives from it.
+class IGraphics : public IEditorBinding {
 public:
     IGraphics(IPluginBase* plugin, int width, int height, int frameRate);
-    virtual ~IGraphics(); // deletes the controls last to first, then the surface
+    ~IGraphics() override; // deletes the controls last to first, then the surface
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
-    // --- Called by the plug-in, with stateLock held ---
-    // Shows a parameter's value in every control bound to it (plain values are normalised).
-    virtual void SetControlsFromParam(int index, double value, bool isNormalized);
-    // Creates the width x height off-screen surface; called once by AttachEditor.
-    virtual void CreateSurface();
+    // --- Called by the plug-in (IEditorBinding), with stateLock held ---
+    void SetControlsFromParam(int index, double value, bool isNormalized) override;
+    void CreateSurface() override;
 
     // --- Window layer: implemented per platform ---
+    // Shows a painted region of the surface in the window. Window thread, from PaintRegion;
+    // x11 paints with stateLock held, win32 without it, so it neither takes nor needs the lock.
     virtual bool PresentRegion(const IPixelRect& region) = 0;
-    // Opens the window inside the host's window `parent`; null when no window opened.
+    // Opens the window inside the host's window `parent`; null when no window opened. Host
+    // thread, stateLock held (effEditOpen); the window thread starts running the window here.
     virtual void* OpenEditorWindow(void* parent) = 0;
+    // Host thread: effEditClose with stateLock held, or the instance's teardown without it.
+    // Also from win32's own WM_CLOSE on the window thread. Returns once the window thread has
+    // stopped touching the editor.
     virtual void CloseEditorWindow() = 0;
+    // The open window's native handle, or null. No caller in this product: ask on the host
+    // thread that opens and closes the window.
     virtual void* NativeWindow() const = 0;
     // Decodes an image from the module's resources; null when missing or undecodable.
+    // Construction thread, from LoadFilmstrip, without stateLock (the image cache has its own).
     virtual ImageBitmap* LoadPngResource(int id, const char* path);
 
     // --- Building (editor layout, construction thread) ---
@@ -70,7 +79,8 @@ public:
     IPluginBase* Plugin() const { return plugin; }
     int ControlCount() const { return static_cast<int>(controls.size()); }
     IControl* Control(int index) const { // null outside the list
-        return index >= 0 && index < ControlCount() ? controls[index] : nullptr;
+        return index >= 0 && index < ControlCount() ? controls[static_cast<size_t>(index)]
+                                                    : nullptr;
     }
 
 protected:
