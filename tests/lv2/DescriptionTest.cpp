@@ -63,7 +63,7 @@ TEST_F(BundleTest, ControlPortsAreTheParametersInPlainUnits) {
 
     for (int i = 0; i < 38; ++i) {
         const IParameter& param = *product->Param(i);
-        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
         EXPECT_TRUE(PortIs(port, LV2_CORE__InputPort) && PortIs(port, LV2_CORE__ControlPort))
             << "port " << i << " is a control input";
         LilvNode* name = lilv_port_get_name(plugin, port);
@@ -114,7 +114,7 @@ TEST_F(BundleTest, MidiComesInAsAnAtomSequenceAndSoundLeavesThroughTwoOutputs) {
     EXPECT_TRUE(lilv_port_supports_event(plugin, midi, midiEvent)) << "it takes MIDI events";
     lilv_node_free(midiEvent);
     for (int i : {39, 40}) {
-        const LilvPort* out = lilv_plugin_get_port_by_index(plugin, i);
+        const LilvPort* out = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
         EXPECT_TRUE(PortIs(out, LV2_CORE__OutputPort) && PortIs(out, LV2_CORE__AudioPort))
             << "port " << i << " is an audio output";
     }

@@ -96,8 +96,9 @@ Lv2Instance::Lv2Instance(double sampleRate, int maxBlock) {
     std::vector<float> defaults(lilv_plugin_get_num_ports(world.Kolvane()));
     lilv_plugin_get_port_ranges_float(world.Kolvane(), nullptr, nullptr, defaults.data());
     for (int i = 0; i < 38; ++i) {
-        control[i] = defaults[i];
-        lilv_instance_connect_port(instance, i, &control[i]);
+        control[static_cast<size_t>(i)] = defaults[static_cast<size_t>(i)];
+        lilv_instance_connect_port(instance, static_cast<uint32_t>(i),
+                                   &control[static_cast<size_t>(i)]);
     }
     sequence.assign(kSequenceBytes, 0);
     running.assign(kSequenceBytes, 0);
@@ -155,8 +156,8 @@ void Lv2Instance::Run(int frames) {
 }
 
 void Lv2Instance::Prepare(int frames) {
-    left.assign(frames, 0.0f);
-    right.assign(frames, 0.0f);
+    left.assign(static_cast<size_t>(frames), 0.0f);
+    right.assign(static_cast<size_t>(frames), 0.0f);
     running = sequence;
     Midi(-1, 0, 0, 0);
     lilv_instance_connect_port(instance, 38, running.data());

@@ -57,7 +57,7 @@ inline void PlayVst(AEffect* effect, const std::vector<ScoreRun>& score, std::ve
         }
         for (const ScoreMidi& m : run.midi)
             SendMidiEvent(effect, m.frame, m.status, m.data1, m.data2);
-        std::vector<float> l(run.frames), r(run.frames);
+        std::vector<float> l(static_cast<size_t>(run.frames)), r(static_cast<size_t>(run.frames));
         float* outputs[2] = {l.data(), r.data()};
         effect->processReplacing(effect, nullptr, outputs, run.frames);
         left.insert(left.end(), l.begin(), l.end());

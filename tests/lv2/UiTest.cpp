@@ -73,8 +73,8 @@ private:
 
 bool KnobPixelsDiffer(const Screenshot& a, const Screenshot& b) {
     if (a.colours.size() != b.colours.size() || a.colours.empty()) return false;
-    for (int y = kKnobTop; y < kKnobTop + kKnobSize; ++y)
-        for (int x = kKnobLeft; x < kKnobLeft + kKnobSize; ++x)
+    for (size_t y = kKnobTop; y < kKnobTop + kKnobSize; ++y)
+        for (size_t x = kKnobLeft; x < kKnobLeft + kKnobSize; ++x)
             if (a.colours[y * kEditorWidth + x] != b.colours[y * kEditorWidth + x]) return true;
     return false;
 }
@@ -169,6 +169,6 @@ TEST_P(Lv2UiTest, EmbedsTheEditorAndTalksToTheHostThroughPortsAndTouch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Access, Lv2UiTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithInstanceAccess" : "DisplayOnlyInstance";
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "WithInstanceAccess" : "DisplayOnlyInstance";
                          });

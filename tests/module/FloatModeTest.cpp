@@ -84,7 +84,7 @@ Render RenderInMode(const HostMode& mode) {
                 host.effect->processReplacing(host.effect, nullptr, floats, kFrames);
             if (block % 3 == 2) host.effect->process(host.effect, nullptr, floats, kFrames);
         });
-        for (int i = 0; i < kFrames; ++i)
+        for (size_t i = 0; i < kFrames; ++i)
             render.left.push_back(block % 3 == 0 ? left[i] : floatLeft[i]);
     }
     call([&] { host.Close(); });

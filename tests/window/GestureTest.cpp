@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {kBegin, kValue, kEnd, kBegin, kValue, kEnd},
                     0.53f}),
-    [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<GestureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(EditorWindowTest, KeysOverTheEditorReachTheHostTopLevelWindow) {
     // "a" is offered to the editor first; F5 never is; both end at the host.
