@@ -69,6 +69,8 @@ private:
     size_t ProgramNameBytes() const;
 
     void SetSampleRate(float rate);
+    // Every process call, first and without stateLock: audioMasterWantMidi when handling MIDI.
+    void AskForMidi();
     bool PrepareBlock(VstInt32 frames, bool outputsPresent);
     void EnsureScratchFrames(int frames);
     void PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames);
