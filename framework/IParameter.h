@@ -31,6 +31,8 @@ public:
     void SetFromNormalized(double normalized);
     double NormalizedValue() const;
     void SetClamped(double plain);
+    // The value SetClamped would store for `plain`; reads only the range, fixed after Define.
+    double Clamped(double plain) const;
 
     // Writes at most kParamTextSize bytes, always terminated.
     void FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const;

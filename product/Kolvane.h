@@ -12,6 +12,8 @@ public:
     // Host threads; each takes stateLock itself.
     void ResetDsp() override;
     void ParamChanged(int index) override;
+    // Every parameter to the engine in index order, then the dimming once for all of them.
+    void NotifyAllParamsChanged() override;
     // Audio thread and event delivery, stateLock held by the caller.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
     void QueueMidi(const MidiMessage* message) override;

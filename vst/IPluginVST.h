@@ -55,6 +55,8 @@ protected:
 
 private:
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // effSetChunk, without stateLock: SetStateChunk takes it for the applying step.
+    VstIntPtr SetChunk(VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchParameterText(VstInt32 opcode, VstInt32 index, void* ptr);
     VstIntPtr DispatchEditor(VstInt32 opcode, void* ptr);
