@@ -4,7 +4,6 @@
 #include "FixedText.h"
 
 #include <cstring>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -26,14 +25,17 @@ struct IPluginBase::StagedRecord {
     char name[kPresetNameSize] = {};
     bool flagRead = false;
     bool initialized = false;
-    std::vector<double> values; // as stored, one per parameter read
-    int valueCount = 0;         // parameters the record sets: those read, and the one where it ends
-    bool complete = false;      // every value was there
-    IStateChunk state;          // when complete: the values clamped, as the slot records them
+    const double* values = nullptr; // as stored, one per parameter read (in StagedBank::values)
+    int valueCount = 0;    // parameters the record sets: those read, and the one where it ends
+    bool complete = false; // every value was there
+    int32_t statePos = 0;  // when complete: where StagedBank::states holds the slot's new state
 };
 
+// Storage in a few blocks, so that reading a bank allocates little.
 struct IPluginBase::StagedBank {
-    std::deque<StagedRecord> records; // slot 0 first, up to the record where the data ends
+    std::vector<StagedRecord> records; // slot 0 first, up to the record where the data ends
+    std::vector<double> values;        // every record's values, one block of ParamCount each
+    IStateChunk states;                // the complete records' values clamped, one after another
 };
 
 void IPluginBase::WriteChunkHeader(IStateChunk* chunk) {
@@ -107,6 +109,9 @@ int32_t IPluginBase::UnserializePresets(const IStateChunk* chunk, int32_t pos) {
 }
 
 int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const {
+    const size_t count = static_cast<size_t>(ParamCount());
+    bank->records.reserve(static_cast<size_t>(PresetCount()));
+    bank->values.assign(count * static_cast<size_t>(PresetCount()), 0.0);
     for (int i = 0; i < PresetCount() && pos >= 0; ++i) {
         StagedRecord& record = bank->records.emplace_back();
         pos = ReadPresetName(chunk, pos, record.name);
@@ -118,14 +123,16 @@ int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank
         record.initialized = flag != 0;
         if (!record.initialized) continue;
         // The layout UnserializeParams reads: the value where the data ends is 0.
-        record.values.assign(static_cast<size_t>(ParamCount()), 0.0);
+        double* values = &bank->values[count * static_cast<size_t>(i)];
+        record.values = values;
         for (int p = 0; p < ParamCount() && pos >= 0; ++p) {
-            pos = chunk.ReadDouble(&record.values[p], pos);
+            pos = chunk.ReadDouble(&values[p], pos);
             record.valueCount = p + 1;
         }
         record.complete = pos > 0;
+        record.statePos = bank->states.Size();
         for (int p = 0; record.complete && p < ParamCount(); ++p)
-            record.state.AppendDouble(params[p].Clamped(record.values[p]));
+            record.complete = bank->states.AppendDouble(params[p].Clamped(values[p]));
     }
     return pos;
 }
@@ -142,7 +149,8 @@ void IPluginBase::ApplyStagedBank(const StagedBank& bank) {
         if (!record.initialized) continue;
         if (record.complete) {
             slot.state.Clear();
-            slot.state.Append(record.state.Data(), record.state.Size());
+            slot.state.Append(bank.states.Data() + record.statePos,
+                              static_cast<int32_t>(sizeof(double)) * ParamCount());
         }
         loadedBefore = lastLoaded;
         lastLoaded = &record;
