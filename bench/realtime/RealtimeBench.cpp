@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <pthread.h>
 #include <string>
@@ -320,6 +321,134 @@ BENCHMARK(BM_Realtime)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Each host call kind on its own, no audio thread, no editor, measured from outside the module.
+// Two figures lie above a call's stateLock hold: the call's own time (the hold and what the call
+// does without the lock), and the hold as a waiting thread sees it: a probe thread takes the
+// lock over and over (getParameter), and its longest gap between two entries during the call
+// is the hold plus the probe's wake-up. The smaller of the two bounds the hold.
+void HostCallsAlone(benchmark::State& state, int kRepeats);
+
+struct HoldBound {
+    std::string kind;
+    double median = 0.0;
+    double longest = 0.0;
+    double gapMedian = 0.0;
+    double gapLongest = 0.0;
+};
+
+class LockProbe {
+public:
+    explicit LockProbe(AEffect* effect)
+        : thread([this, effect] {
+              RaiseToRealtime();
+              Clock::time_point previous = Clock::now();
+              while (!stop.load()) {
+                  effect->getParameter(effect, 0);
+                  Clock::time_point now = Clock::now();
+                  double gap = Micros(now - previous);
+                  if (gap > longestGap.load()) longestGap.store(gap);
+                  entries.fetch_add(1);
+                  previous = now;
+                  while (Micros(Clock::now() - now) < 2.0) { // a breath for the other thread
+                  }
+              }
+          }) {}
+    ~LockProbe() {
+        stop = true;
+        thread.join();
+    }
+    void Reset() { longestGap = 0.0; }
+    // The longest gap since Reset, once the probe has entered after the call.
+    double LongestGap() {
+        long seen = entries.load();
+        while (entries.load() < seen + 2)
+            std::this_thread::yield();
+        return longestGap.load();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<double> longestGap{0.0};
+    std::atomic<long> entries{0};
+    std::thread thread;
+};
+std::vector<HoldBound> g_holdBounds;
+
+void BM_HostCallsAlone(benchmark::State& state) {
+    constexpr int kRepeats = 300;
+    // Both threads at real-time priority when granted, so that other programs on the machine
+    // do not preempt a holder and stretch its hold.
+    std::thread caller([&] {
+        RaiseToRealtime();
+        HostCallsAlone(state, kRepeats);
+    });
+    caller.join();
+}
+
+void HostCallsAlone(benchmark::State& state, int kRepeats) {
+    for (auto _ : state) {
+        Instance instance;
+        AEffect* effect = instance.effect;
+        if (!effect) {
+            state.SkipWithError("the module did not load");
+            return;
+        }
+        std::vector<unsigned char> bank = instance.SavedChunk(false);
+        std::vector<unsigned char> program = instance.SavedChunk(true);
+        std::vector<unsigned char> copy;
+        char text[512] = {};
+        void* data = nullptr;
+        VstMidiEvent note = MakeMidiEvent(5, 0x90, 60, 100);
+        VstEvents events = {1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+        struct Kind {
+            const char* name;
+            std::function<void(int)> call;
+        };
+        const Kind kinds[] = {
+            {"setParameter", [&](int n) { effect->setParameter(effect, n % kParamCount, 0.3f); }},
+            {"getParameter", [&](int n) { effect->getParameter(effect, n % kParamCount); }},
+            {"effSetProgram", [&](int n) { instance.Dispatch(effSetProgram, 0, n % 24); }},
+            {"effSetChunk(program)",
+             [&](int) {
+                 copy = program;
+                 instance.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(copy.size()),
+                                   copy.data());
+             }},
+            {"effSetChunk(bank)",
+             [&](int) {
+                 copy = bank;
+                 instance.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()),
+                                   copy.data());
+             }},
+            {"effGetChunk(program)", [&](int) { instance.Dispatch(effGetChunk, 1, 0, &data); }},
+            {"effGetChunk(bank)", [&](int) { instance.Dispatch(effGetChunk, 0, 0, &data); }},
+            {"effGetProgramNameIndexed",
+             [&](int n) { instance.Dispatch(effGetProgramNameIndexed, n % 128, 0, text); }},
+            {"effGetParamDisplay",
+             [&](int n) { instance.Dispatch(effGetParamDisplay, n % kParamCount, 0, text); }},
+            {"effProcessEvents", [&](int) { instance.Dispatch(effProcessEvents, 0, 0, &events); }},
+        };
+        for (const Kind& kind : kinds) {
+            std::vector<double> micros;
+            std::vector<double> holds;
+            LockProbe probe(effect);
+            for (int n = 0; n < kRepeats; ++n) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                probe.Reset();
+                Clock::time_point start = Clock::now();
+                kind.call(n);
+                micros.push_back(Micros(Clock::now() - start));
+                // Each figure is above the hold; a preemption inflates one, seldom both.
+                holds.push_back(std::min(micros.back(), probe.LongestGap()));
+            }
+            g_holdBounds.push_back({kind.name, Percentile(micros, 0.5), Percentile(micros, 1.0),
+                                    Percentile(holds, 0.5), Percentile(holds, 1.0)});
+            state.counters[kind.name] = Percentile(holds, 1.0);
+        }
+    }
+}
+BENCHMARK(BM_HostCallsAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The targets of runs (b) to (d), each against run (a) of this invocation.
 void PrintSummary() {
     const RunResult* alone = nullptr;
@@ -351,6 +480,14 @@ void PrintSummary() {
             std::printf("    longest %-22s %9.1f us (call time in the host thread)\n", kind.c_str(),
                         micros);
     }
+    std::printf("\nstateLock hold per host call kind, %d calls each, no audio thread, no editor:\n"
+                "%-26s %22s %22s\n",
+                300, "", "hold (bound)", "whole call");
+    std::printf("%-26s %11s %10s %11s %10s\n", "", "longest", "median", "longest", "median");
+    for (const HoldBound& bound : g_holdBounds)
+        std::printf("%-26s %8.1f us %7.1f us %8.1f us %7.1f us%s\n", bound.kind.c_str(),
+                    bound.gapLongest, bound.gapMedian, bound.longest, bound.median,
+                    bound.gapLongest < 250.0 ? "" : "  hold over 250 us");
 }
 
 // Takes --seconds=N out of the arguments before Google Benchmark reads them.
