@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer configuration in build-tsan/ and runs everything that shares data
 # across threads: the stress test (one instance driven from four threads while more are
-# created and destroyed), the X11 editor window, the editor core, the drift generator and the
-# lock. Fails on any report.
+# created and destroyed), the X11 editor window, the editor core, the drift generator, the lock
+# and bank loads beside a rendering thread. Fails on any report.
 # Usage: scripts/tsan.sh [stress seconds, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,11 +11,11 @@ build=build-tsan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVANE_SANITIZE=thread \
     -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target stress_test window_tests editor_core_tests \
-    engine_tests lock_tests
+    engine_tests lock_tests module_tests
 status=0
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 KOLVANE_STRESS_SECONDS=${1:-10} xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" -R '^robustness\.Stress$|^window\.|Concurrency|DriftGenerator|RecursiveLock' \
+    ctest --test-dir "$build" -R '^robustness\.Stress$|^window\.|Concurrency|DriftGenerator|RecursiveLock|ChunkLoad' \
     --output-on-failure --verbose >"$build/tsan.log" 2>&1 || status=$?
 grep -E 'stress, |WARNING: ThreadSanitizer|SUMMARY|tests passed|tests failed' "$build/tsan.log"
 [ "$status" -eq 0 ] || echo "ThreadSanitizer run FAILED, full log in $build/tsan.log"
