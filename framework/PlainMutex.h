@@ -24,3 +24,5 @@ private:
 uintptr_t CurrentThreadToken();
 // Lets another thread run before the caller goes on.
 void YieldThread();
+// Tells the processor that the caller spins waiting for another thread (x86 pause).
+void SpinPause();

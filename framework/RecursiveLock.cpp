@@ -1,6 +1,12 @@
 // RecursiveLock: re-entry counting and the audio thread's turn, over the platform's PlainMutex.
 #include "RecursiveLock.h"
 
+namespace {
+// How long a process call spins before it sleeps on the mutex: about 50 us, longer than most
+// holds, so that it rarely pays the operating system's wake-up after a short one.
+constexpr int kAudioSpins = 1000;
+} // namespace
+
 void RecursiveLock::EnterForAudio() {
     uintptr_t self = CurrentThreadToken();
     audioThread.store(self, std::memory_order_relaxed);
@@ -52,7 +58,12 @@ void RecursiveLock::Leave() {
 
 void RecursiveLock::EnterAhead(uintptr_t self) {
     audioWaiting.fetch_add(1);
-    mutex.Lock();
+    bool taken = mutex.TryLock();
+    for (int spin = 0; !taken && spin < kAudioSpins; ++spin) {
+        SpinPause();
+        taken = mutex.TryLock();
+    }
+    if (!taken) mutex.Lock();
     audioWaiting.fetch_sub(1);
     TakeOwnership(self);
 }

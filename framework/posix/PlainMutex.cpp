@@ -2,6 +2,7 @@
 // waiting for it lends its priority to the holder.
 #include "PlainMutex.h"
 
+#include <immintrin.h>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
@@ -46,4 +47,8 @@ uintptr_t CurrentThreadToken() {
 
 void YieldThread() {
     sched_yield();
+}
+
+void SpinPause() {
+    _mm_pause();
 }

@@ -1,6 +1,7 @@
 // PlainMutex over a Win32 critical section; thread tokens are the thread identifiers.
 #include "PlainMutex.h"
 
+#include <immintrin.h>
 #include <new>
 #include <windows.h>
 
@@ -41,4 +42,8 @@ uintptr_t CurrentThreadToken() {
 
 void YieldThread() {
     SwitchToThread();
+}
+
+void SpinPause() {
+    _mm_pause();
 }
