@@ -1,4 +1,5 @@
-// Chunk loads beside a rendering audio thread: no block is rendered from a half-loaded bank.
+// The audio path beside other host threads: no block is rendered from a half-loaded bank, and
+// the process calls' own host callback leaves the instance free for the host's other threads.
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -86,4 +89,53 @@ TEST(ChunkLoad, ABankLoadedWhileAnotherThreadRendersIsHeardWhollyBeforeOrAfter) 
         << "no block was rendered with a program of the bank other than the current one";
     EXPECT_FLOAT_EQ(effect->getParameter(effect, kMasterVolume), 1.0f)
         << "the last bank's current program sets the master volume";
+}
+
+namespace {
+// A host whose audioMasterWantMidi answer waits for its other thread to read a parameter, as a
+// host does that takes its own lock there while its GUI thread is inside our dispatcher.
+std::atomic<int> readsWaitedFor{0};
+std::atomic<int> readsStuck{0};
+std::vector<std::thread> readers; // joined by the test once the process calls have returned
+
+VstIntPtr VSTCALLBACK WaitingHost(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*,
+                                  float) {
+    if (opcode == audioMasterVersion) return 2400;
+    if (opcode != audioMasterWantMidi) return 0;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> read = done->get_future();
+    readers.emplace_back([effect, done] {
+        effect->getParameter(effect, 0);
+        done->set_value();
+    });
+    if (read.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        ++readsWaitedFor;
+    else
+        ++readsStuck; // the read waits for the lock this thread holds: a real host would hang
+    return 0;
+}
+} // namespace
+
+TEST(AudioPath, AskingTheHostForMidiLeavesTheInstanceFreeForOtherThreads) {
+    using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+    auto entry = reinterpret_cast<EntryPoint>(SharedModule().Symbol("VSTPluginMain"));
+    ASSERT_NE(entry, nullptr) << "the module exports VSTPluginMain";
+    AEffect* effect = entry(&WaitingHost);
+    ASSERT_NE(effect, nullptr) << "the module creates an instance";
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, kFrames, nullptr, 0.0f);
+    float left[kFrames] = {};
+    float right[kFrames] = {};
+    float* floats[2] = {left, right};
+    double doubleLeft[kFrames] = {};
+    double doubleRight[kFrames] = {};
+    double* doubles[2] = {doubleLeft, doubleRight};
+    effect->processReplacing(effect, nullptr, floats, kFrames);
+    effect->process(effect, nullptr, floats, kFrames);
+    effect->processDoubleReplacing(effect, nullptr, doubles, kFrames);
+    for (std::thread& reader : readers)
+        reader.join();
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(readsWaitedFor.load(), 3) << "each process path asked for MIDI once";
+    EXPECT_EQ(readsStuck.load(), 0) << "no process call held stateLock while it asked the host";
 }
