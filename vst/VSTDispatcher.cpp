@@ -1,4 +1,4 @@
-// The dispatcher: every host command and query, one small case per opcode, under stateLock.
+// The dispatcher: one small case per host command or query, each but effSetChunk under stateLock.
 #include "IPluginVST.h"
 
 #include "HostText.h"
