@@ -1,5 +1,4 @@
-// The operating system's plain lock and thread services under RecursiveLock: a critical section
-// on Windows, a priority-inheriting mutex elsewhere.
+// The platform's plain lock and thread services beneath RecursiveLock.
 #pragma once
 
 #include <cstdint>

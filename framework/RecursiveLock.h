@@ -1,5 +1,4 @@
-// The instance's re-entrant lock, fair to the audio thread: while a process call waits for it,
-// other threads do not take it, so a busy host thread cannot keep the audio thread waiting.
+// The instance's re-entrant lock, which lets a waiting process call in before any other thread.
 #pragma once
 
 #include "PlainMutex.h"

@@ -1,5 +1,4 @@
-// PlainMutex over a pthread mutex with priority inheritance, so that a real-time audio thread
-// waiting for it lends its priority to the holder.
+// PlainMutex over a pthread mutex that lends a waiting real-time thread's priority to its holder.
 #include "PlainMutex.h"
 
 #include <immintrin.h>
