@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+// A thread that holds it may take it again. While a process call waits for it, other threads
+// do not take it, also not one that just left: a busy host thread cannot keep the audio thread
+// waiting longer than the hold in progress.
 class RecursiveLock {
 public:
     RecursiveLock() = default;

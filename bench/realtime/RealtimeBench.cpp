@@ -1,6 +1,6 @@
-// Real-time behaviour of the loaded module: an audio thread paced at 48 kHz in 32-frame blocks,
-// timed call by call, alone and beside an open editor, bank loads and a busy host thread.
+// An audio thread paced at 48 kHz in 32-frame blocks through the loaded module, timed per call.
 //
+// Runs: alone, beside an open editor, bank loads and a busy host thread.
 // Usage: realtime_bench [--seconds=N] [Google Benchmark flags]; N defaults to 30 per run.
 // The targets of runs (b) to (d) are checked on the block figures, which hold the process call.
 // Run (b) needs an X server (DISPLAY); under CI it runs in Xvfb.
