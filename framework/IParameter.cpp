@@ -66,9 +66,13 @@ double IParameter::ToNormalized(double plain) const {
 }
 
 void IParameter::SetClamped(double plain) {
+    value = Clamped(plain);
+}
+
+double IParameter::Clamped(double plain) const {
     // Chunks and host texts may carry NaN or infinity; they load as the default.
     if (!std::isfinite(plain)) plain = defaultValue;
-    value = minimum > plain ? minimum : std::min(maximum, plain);
+    return minimum > plain ? minimum : std::min(maximum, plain);
 }
 
 const IDisplayText* IParameter::DisplayTextFor(int32_t v) const {

@@ -33,6 +33,8 @@ public:
     // The normalised position of a plain value: clamped into the range, then through the shape.
     double ToNormalized(double plain) const;
     void SetClamped(double plain);
+    // The value SetClamped would store for `plain`; reads only the range, fixed after Define.
+    double Clamped(double plain) const;
 
     // Writes at most kParamTextSize bytes, always terminated.
     void FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const;

@@ -170,7 +170,9 @@ public:
     const IParameter* Param(int index) const {
         return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
-    void NotifyAllParamsChanged(); // ParamChanged for every index in order
+    // After every parameter may have changed (open, a program or chunk load), lock held. The
+    // base runs ParamChanged for every index in order; a product may do that work at once.
+    virtual void NotifyAllParamsChanged();
 
     // --- Programs ---
     int PresetCount() const { return static_cast<int>(presets.size()); }
@@ -194,8 +196,13 @@ public:
     bool SerializePresets(IStateChunk* chunk);
     int32_t UnserializePresets(const IStateChunk* chunk, int32_t pos);
     // buffer is the wrapper's programChunk or bankChunk; its bytes stay valid until the next
-    // request of the same kind.
+    // request of the same kind. Both take stateLock themselves.
     int32_t GetStateChunk(bool isProgram, IStateChunk* buffer, void** data);
+    // Copies and reads the host's bytes before taking stateLock, then applies them in one step
+    // under it: called without the lock, it holds it only for that step, and no block is
+    // rendered from a half-loaded bank. A bank load tells ParamChanged the values of the last
+    // program it read and then those of the current program; what the programs read before
+    // left in the parameters is overwritten by those two, so they are not played through it.
     int SetStateChunk(bool isProgram, IStateChunk* buffer, const void* bytes, int32_t count);
 
     // --- Channels ---
@@ -236,6 +243,15 @@ protected:
     std::vector<OutputChannel> outputChannels;
 
 private:
+    struct StagedBank;
+    struct StagedRecord;
+    // The reading half of UnserializePresets, into staging: reads the bytes and the parameters'
+    // ranges only, so it runs without the lock. Returns the position after the last record.
+    int32_t StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const;
+    // The applying half, lock held: names, flags and states in one step, then the parameters.
+    void ApplyStagedBank(const StagedBank& bank);
+    void LoadStagedValues(const StagedRecord& record);
+
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one
     // unconnected channel record per input and output up to the largest counts seen.
     void ParseChannelIO(const char* text);

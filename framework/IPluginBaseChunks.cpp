@@ -4,6 +4,7 @@
 #include "FixedText.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 // Reads a record's name (32-bit length, then the bytes) into name; returns the position after
@@ -17,6 +18,25 @@ int32_t ReadPresetName(const IStateChunk& chunk, int32_t pos, char* name) {
     return pos + length;
 }
 } // namespace
+
+// One program record of a bank as read, in the order UnserializePresets reads it.
+struct IPluginBase::StagedRecord {
+    bool nameRead = false;
+    char name[kPresetNameSize] = {};
+    bool flagRead = false;
+    bool initialized = false;
+    const double* values = nullptr; // as stored, one per parameter read (in StagedBank::values)
+    int valueCount = 0;    // parameters the record sets: those read, and the one where it ends
+    bool complete = false; // every value was there
+    int32_t statePos = 0;  // when complete: where StagedBank::states holds the slot's new state
+};
+
+// Storage in a few blocks, so that reading a bank allocates little.
+struct IPluginBase::StagedBank {
+    std::vector<StagedRecord> records; // slot 0 first, up to the record where the data ends
+    std::vector<double> values;        // every record's values, one block of ParamCount each
+    IStateChunk states;                // the complete records' values clamped, one after another
+};
 
 void IPluginBase::WriteChunkHeader(IStateChunk* chunk) {
     if (!chunk) return;
@@ -81,24 +101,73 @@ bool IPluginBase::SerializePresets(IStateChunk* chunk) {
 
 int32_t IPluginBase::UnserializePresets(const IStateChunk* chunk, int32_t pos) {
     if (!chunk) return -1;
-    for (size_t i = 0; i < presets.size() && pos >= 0; ++i) {
-        IPresetSlot& slot = presets[i];
-        pos = ReadPresetName(*chunk, pos, slot.name);
-        uint8_t flag = 0;
-        pos = chunk->Read(&flag, 1, pos);
-        if (pos < 0) break; // the slot where the data ends keeps its flag and values
-        slot.initialized = flag != 0;
-        if (!slot.initialized) continue;
-        int32_t end = UnserializeParams(chunk, pos);
-        if (end > 0) {
-            // The slot keeps the values as loaded, after clamping.
-            slot.state.Clear();
-            SerializeParams(&slot.state);
-        }
-        pos = end;
-    }
-    SelectPreset(currentPreset);
+    StagedBank bank;
+    pos = StageBank(*chunk, pos, &bank);
+    LockGuard hold(stateLock);
+    ApplyStagedBank(bank);
     return pos;
+}
+
+int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const {
+    const size_t count = static_cast<size_t>(ParamCount());
+    bank->records.reserve(static_cast<size_t>(PresetCount()));
+    bank->values.assign(count * static_cast<size_t>(PresetCount()), 0.0);
+    for (int i = 0; i < PresetCount() && pos >= 0; ++i) {
+        StagedRecord& record = bank->records.emplace_back();
+        pos = ReadPresetName(chunk, pos, record.name);
+        record.nameRead = pos >= 0;
+        uint8_t flag = 0;
+        pos = chunk.Read(&flag, 1, pos);
+        if (pos < 0) break; // the slot where the data ends keeps its flag and values
+        record.flagRead = true;
+        record.initialized = flag != 0;
+        if (!record.initialized) continue;
+        // The layout UnserializeParams reads: the value where the data ends is 0.
+        double* values = &bank->values[count * static_cast<size_t>(i)];
+        record.values = values;
+        for (int p = 0; p < ParamCount() && pos >= 0; ++p) {
+            pos = chunk.ReadDouble(&values[p], pos);
+            record.valueCount = p + 1;
+        }
+        record.complete = pos > 0;
+        record.statePos = bank->states.Size();
+        for (int p = 0; record.complete && p < ParamCount(); ++p)
+            record.complete = bank->states.AppendDouble(params[p].Clamped(values[p]));
+    }
+    return pos;
+}
+
+void IPluginBase::ApplyStagedBank(const StagedBank& bank) {
+    const StagedRecord* lastLoaded = nullptr;
+    const StagedRecord* loadedBefore = nullptr;
+    for (size_t i = 0; i < bank.records.size(); ++i) {
+        const StagedRecord& record = bank.records[i];
+        IPresetSlot& slot = presets[i];
+        if (record.nameRead) CopyFixedText(slot.name, kPresetNameSize, record.name);
+        if (!record.flagRead) break;
+        slot.initialized = record.initialized;
+        if (!record.initialized) continue;
+        if (record.complete) {
+            slot.state.Clear();
+            slot.state.Append(bank.states.Data() + record.statePos,
+                              static_cast<int32_t>(sizeof(double)) * ParamCount());
+        }
+        loadedBefore = lastLoaded;
+        lastLoaded = &record;
+    }
+    // Selecting the current program loads its values again unless its slot is free; the loads
+    // before it that ParamChanged must still see are at most the last two.
+    const IPresetSlot* current = Preset(currentPreset);
+    bool selectLoads = current && current->initialized;
+    if (loadedBefore && !selectLoads) LoadStagedValues(*loadedBefore);
+    if (lastLoaded) LoadStagedValues(*lastLoaded);
+    SelectPreset(currentPreset);
+}
+
+void IPluginBase::LoadStagedValues(const StagedRecord& record) {
+    for (int p = 0; p < record.valueCount; ++p)
+        params[p].SetClamped(record.values[p]);
+    NotifyAllParamsChanged();
 }
 
 int32_t IPluginBase::GetStateChunk(bool isProgram, IStateChunk* buffer, void** data) {
@@ -118,14 +187,23 @@ int32_t IPluginBase::GetStateChunk(bool isProgram, IStateChunk* buffer, void** d
 
 int IPluginBase::SetStateChunk(bool isProgram, IStateChunk* buffer, const void* bytes,
                                int32_t count) {
-    // A negative size, or one the buffer cannot grow to, is refused before any value changes.
-    if (!bytes || !buffer || count < 0 || !buffer->Resize(count)) return 0;
-    // memmove: a host may hand back the very bytes it was given.
-    if (count > 0) std::memmove(buffer->Data(), bytes, static_cast<size_t>(count));
+    if (!bytes || !buffer || count < 0) return 0;
+    // Without the lock: the copy of the host's bytes and the reading of a bank. A size the copy
+    // cannot grow to is refused before any value changes. A host handing back the bytes it was
+    // given is reading its own: they stay valid until its next request of this kind.
+    IStateChunk copy;
+    if (!copy.Resize(count)) return 0;
+    if (count > 0) std::memcpy(copy.Data(), bytes, static_cast<size_t>(count));
     int32_t pos = 0;
-    int32_t chunkVersion = ReadChunkHeader(buffer, &pos);
-    if (!isProgram && chunkVersion >= kChunkVersion) {
-        pos = UnserializePresets(buffer, pos);
+    int32_t chunkVersion = ReadChunkHeader(&copy, &pos);
+    bool isBank = !isProgram && chunkVersion >= kChunkVersion;
+    StagedBank bank;
+    if (isBank) pos = StageBank(copy, pos, &bank);
+
+    LockGuard hold(stateLock);
+    buffer->Swap(copy); // the buffer keeps the host's bytes; its old storage goes with `copy`
+    if (isBank) {
+        ApplyStagedBank(bank);
     } else {
         pos = UnserializeParams(buffer, pos);
         ModifyCurrentPreset(nullptr);

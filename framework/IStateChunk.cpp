@@ -41,6 +41,13 @@ bool IStateChunk::Reserve(int32_t size, bool allowShrink) {
     return true;
 }
 
+void IStateChunk::Swap(IStateChunk& other) {
+    std::swap(data, other.data);
+    std::swap(allocated, other.allocated);
+    std::swap(used, other.used);
+    std::swap(granularity, other.granularity);
+}
+
 bool IStateChunk::Append(const void* bytes, int32_t count) {
     if (count < 0 || (count > 0 && !bytes)) return false;
     if (count == 0) return true;

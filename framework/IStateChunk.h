@@ -22,8 +22,9 @@ public:
     int32_t ReadInt32(int32_t* out, int32_t pos) const;
     int32_t ReadDouble(double* out, int32_t pos) const;
 
-    void Clear();              // used size 0; storage kept
-    bool Resize(int32_t size); // sets the used size, new bytes zero; false when memory is short
+    void Clear();                  // used size 0; storage kept
+    void Swap(IStateChunk& other); // exchanges contents and storage; allocates nothing
+    bool Resize(int32_t size);     // sets the used size, new bytes zero; false when memory is short
 
     const uint8_t* Data() const { return data; }
     uint8_t* Data() { return data; }

@@ -1,21 +1,40 @@
-// A re-entrant lock from the operating system: a critical section on Windows, a recursive mutex
-// elsewhere. A thread that holds it may take it again.
+// The instance's re-entrant lock, which lets a waiting process call in before any other thread.
 #pragma once
 
+#include "PlainMutex.h"
+
+#include <atomic>
+#include <cstdint>
+
+// A thread that holds it may take it again. While a process call waits for it, other threads
+// do not take it, also not one that just left: a busy host thread cannot keep the audio thread
+// waiting longer than the hold in progress.
 class RecursiveLock {
 public:
-    RecursiveLock();
-    ~RecursiveLock();
+    RecursiveLock() = default;
     RecursiveLock(const RecursiveLock&) = delete;
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
+    // Process calls: marks the caller as the audio thread and enters ahead of other threads.
+    // It waits at most for the hold in progress.
+    void EnterForAudio();
+    // Every other entry. The audio thread (between its blocks: events, automation) enters
+    // ahead as in EnterForAudio; other threads first let a waiting audio thread have its turn.
     void Enter();
-    // Takes the lock only when that needs no waiting; true when it is now held.
+    // Takes the lock only when that needs no waiting and no audio thread waits; true when it
+    // is now held.
     bool TryEnter();
     void Leave();
 
 private:
-    alignas(8) unsigned char storage[64]; // the platform's lock object lives here
+    void EnterAhead(uintptr_t self);
+    void TakeOwnership(uintptr_t self);
+
+    PlainMutex mutex;
+    std::atomic<uintptr_t> owner{0};       // the holder's token, 0 when free
+    int depth = 0;                         // the holder's entries; only the holder touches it
+    std::atomic<int> audioWaiting{0};      // audio-thread entries announced and not yet in
+    std::atomic<uintptr_t> audioThread{0}; // the thread of the latest process call
 };
 
 // Holds a RecursiveLock for the lifetime of a scope.
@@ -25,6 +44,18 @@ public:
     ~LockGuard() { held.Leave(); }
     LockGuard(const LockGuard&) = delete;
     LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    RecursiveLock& held;
+};
+
+// Holds a RecursiveLock for a process call: entered ahead of the other threads.
+class AudioLockGuard {
+public:
+    explicit AudioLockGuard(RecursiveLock& lock) : held(lock) { held.EnterForAudio(); }
+    ~AudioLockGuard() { held.Leave(); }
+    AudioLockGuard(const AudioLockGuard&) = delete;
+    AudioLockGuard& operator=(const AudioLockGuard&) = delete;
 
 private:
     RecursiveLock& held;

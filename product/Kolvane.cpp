@@ -58,6 +58,16 @@ void Kolvane::ParamChanged(int index) {
     UpdateControlDimming();
 }
 
+void Kolvane::NotifyAllParamsChanged() {
+    LockGuard hold(stateLock);
+    for (int i = 0; i < ParamCount(); ++i) {
+        const IParameter* param = Param(i);
+        engine.ApplyParamChange(i, param->Value(), param->Minimum(), param->Maximum());
+    }
+    // The dimming reads only the final values, so one pass after the last stands for all.
+    UpdateControlDimming();
+}
+
 void Kolvane::RenderBlock(double**, double** outputs, int frameCount) {
     engine.RenderBlock(outputs, frameCount, Param(kFilterCutoff)->Value());
 }

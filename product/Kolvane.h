@@ -20,6 +20,9 @@ public:
     // On the thread that changed the parameter (a host thread, or the window thread during a
     // gesture), stateLock held; takes the lock again itself.
     void ParamChanged(int index) override;
+    // Every parameter to the engine in index order, then the dimming once for all of them. On
+    // the thread that loads a program or a bank, stateLock held by the caller.
+    void NotifyAllParamsChanged() override;
     // Audio thread, stateLock held by the process callback.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
     // Event delivery (effProcessEvents, usually the audio thread), stateLock held by the

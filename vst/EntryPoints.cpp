@@ -45,11 +45,11 @@ void VSTCALLBACK IPluginVST::EntryProcessDoubleReplacing(AEffect* effect, double
     FloatModeScope mode; // the samples must not depend on the host's floating-point mode
     IPluginVST* plugin = FromEffect(effect);
     if (!plugin) return;
-    LockGuard hold(plugin->stateLock);
+    plugin->AskForMidi();
+    AudioLockGuard hold(plugin->stateLock);
     if (!HostArrayUsable(inputs, plugin->inputChannels) ||
         !plugin->PrepareBlock(frames, HostArrayUsable(outputs, plugin->outputChannels)))
         return;
-    if (plugin->handlesMidi) plugin->CallHost(audioMasterWantMidi);
     int next = 0;
     for (InputChannel& channel : plugin->inputChannels)
         if (channel.connected) *channel.pointerSlot = inputs[next++];
@@ -76,7 +76,8 @@ void VSTCALLBACK IPluginVST::EntryProcessAccumulating(AEffect* effect, float** i
 
 void IPluginVST::RenderFloatBlock(float** inputs, float** outputs, VstInt32 frames,
                                   bool accumulate) {
-    LockGuard hold(stateLock);
+    AskForMidi();
+    AudioLockGuard hold(stateLock);
     if (!HostArrayUsable(inputs, inputChannels) ||
         !PrepareBlock(frames, HostArrayUsable(outputs, outputChannels)))
         return;
@@ -90,8 +91,13 @@ void IPluginVST::RenderFloatBlock(float** inputs, float** outputs, VstInt32 fram
     CastDoublesToFloats(frames);
 }
 
-void IPluginVST::PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames) {
+void IPluginVST::AskForMidi() {
+    // Before the lock: a host may take a lock of its own in this callback while another of its
+    // threads waits in our dispatcher. handlesMidi is fixed at construction.
     if (handlesMidi) CallHost(audioMasterWantMidi);
+}
+
+void IPluginVST::PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames) {
     AttachFloatInputs(inputs, frames);
     int next = 0;
     for (OutputChannel& channel : outputChannels) {

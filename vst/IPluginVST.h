@@ -69,6 +69,8 @@ protected:
 
 private:
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    // effSetChunk, without stateLock: SetStateChunk takes it for the applying step.
+    VstIntPtr SetChunk(VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchParameterText(VstInt32 opcode, VstInt32 index, void* ptr);
     VstIntPtr DispatchEditor(VstInt32 opcode, void* ptr);
@@ -83,6 +85,8 @@ private:
     size_t ProgramNameBytes() const;
 
     void SetSampleRate(float rate);
+    // Every process call, first and without stateLock: audioMasterWantMidi when handling MIDI.
+    void AskForMidi();
     bool PrepareBlock(VstInt32 frames, bool outputsPresent);
     void EnsureScratchFrames(int frames);
     void PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames);

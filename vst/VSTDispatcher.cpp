@@ -1,4 +1,4 @@
-// The dispatcher: every host command and query, one small case per opcode, under stateLock.
+// The dispatcher: one small case per host command or query, each but effSetChunk under stateLock.
 #include "IPluginVST.h"
 
 #include "FloatMode.h"
@@ -46,6 +46,8 @@ VstIntPtr VSTCALLBACK IPluginVST::VSTDispatcher(AEffect* effect, VstInt32 opcode
         delete plugin;
         return 0;
     }
+    // A chunk load reads the host's bytes first and takes the lock only to apply them.
+    if (opcode == effSetChunk) return plugin->SetChunk(index, value, ptr);
     LockGuard hold(plugin->stateLock);
     return plugin->Dispatch(opcode, index, value, ptr, opt);
 }
@@ -88,11 +90,6 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         if (!ptr) return 0;
         return GetStateChunk(index != 0, index != 0 ? &programChunk : &bankChunk,
                              static_cast<void**>(ptr));
-    case effSetChunk:
-        // A size that does not fit the chunk's 32-bit count is refused rather than cut.
-        if (!ptr || value < 0 || value > INT32_MAX) return 0;
-        return SetStateChunk(index != 0, index != 0 ? &programChunk : &bankChunk, ptr,
-                             static_cast<int32_t>(value));
     case effProcessEvents:
         return ProcessEvents(static_cast<const VstEvents*>(ptr));
     case effCanBeAutomated:
@@ -131,6 +128,13 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     default: // effEditIdle, effIdle, effProcessVarIo and everything we do not answer
         return 0;
     }
+}
+
+VstIntPtr IPluginVST::SetChunk(VstInt32 index, VstIntPtr value, void* ptr) {
+    // A size that does not fit the chunk's 32-bit count is refused rather than cut.
+    if (!ptr || value < 0 || value > INT32_MAX) return 0;
+    return SetStateChunk(index != 0, index != 0 ? &programChunk : &bankChunk, ptr,
+                         static_cast<int32_t>(value));
 }
 
 VstIntPtr IPluginVST::DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {

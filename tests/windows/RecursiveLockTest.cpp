@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -50,6 +51,75 @@ TEST(RecursiveLock, NestedGuardsOnManyThreadsLoseNoUpdate) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, long{kThreads} * kRounds) << "every locked increment should count";
+}
+
+TEST(RecursiveLock, AWaitingProcessCallGoesBeforeEveryOtherThread) {
+    RecursiveLock lock;
+    std::string order; // written under the lock
+    lock.Enter();
+    std::thread audio([&] {
+        AudioLockGuard hold(lock);
+        order += 'a';
+    });
+    Pause(); // the process call now waits
+    std::thread host([&] {
+        LockGuard hold(lock);
+        order += 'h';
+    });
+    Pause();
+    bool tried = true;
+    std::thread trying([&] { tried = lock.TryEnter(); });
+    trying.join();
+    EXPECT_FALSE(tried) << "no other thread should try its way in while audio waits";
+    lock.Enter(); // the holder itself re-enters without waiting
+    lock.Leave();
+    lock.Leave();
+    {
+        LockGuard again(lock); // at once, before the woken threads run: still after audio
+        order += 'm';
+    }
+    audio.join();
+    host.join();
+    ASSERT_EQ(order.size(), 3u) << "every thread should have entered once";
+    EXPECT_EQ(order[0], 'a') << "the waiting process call should enter first, also before the "
+                                "thread that just left and came straight back";
+    EXPECT_TRUE(lock.TryEnter()) << "a free lock should be taken by a try";
+    lock.Leave();
+}
+
+TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
+    RecursiveLock lock;
+    std::string order;
+    std::atomic<bool> blockDone{false};
+    lock.Enter();
+    std::thread audio([&] {
+        {
+            AudioLockGuard block(lock);
+            LockGuard nested(lock); // a host call made from inside the process call
+            order += 'a';
+        }
+        blockDone = true;
+        while (blockDone.load()) // until the host thread below waits too
+            std::this_thread::yield();
+        LockGuard events(lock); // event delivery on the audio thread, before the next block
+        order += 'e';
+    });
+    Pause();
+    lock.Leave();
+    while (!blockDone.load())
+        std::this_thread::yield();
+    lock.Enter(); // hold again, so that both threads below must wait
+    blockDone = false;
+    Pause(); // the audio thread's event delivery waits now
+    std::thread host([&] {
+        LockGuard hold(lock);
+        order += 'h';
+    });
+    Pause();
+    lock.Leave();
+    audio.join();
+    host.join();
+    EXPECT_EQ(order, "aeh") << "the audio thread's own host calls should go before other threads";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// RecursiveLock over a Win32 critical section, which a thread that holds it may enter again.
-#include "RecursiveLock.h"
+// PlainMutex over a Win32 critical section; thread tokens are the thread identifiers.
+#include "PlainMutex.h"
 
+#include <immintrin.h>
 #include <new>
 #include <windows.h>
 
@@ -15,18 +16,34 @@ CRITICAL_SECTION* SectionOf(unsigned char* storage) {
 }
 } // namespace
 
-RecursiveLock::RecursiveLock() {
+PlainMutex::PlainMutex() {
     InitializeCriticalSection(new (storage) CRITICAL_SECTION);
 }
 
-RecursiveLock::~RecursiveLock() {
+PlainMutex::~PlainMutex() {
     DeleteCriticalSection(SectionOf(storage));
 }
 
-void RecursiveLock::Enter() {
+void PlainMutex::Lock() {
     EnterCriticalSection(SectionOf(storage));
 }
 
-void RecursiveLock::Leave() {
+bool PlainMutex::TryLock() {
+    return TryEnterCriticalSection(SectionOf(storage)) != 0;
+}
+
+void PlainMutex::Unlock() {
     LeaveCriticalSection(SectionOf(storage));
+}
+
+uintptr_t CurrentThreadToken() {
+    return static_cast<uintptr_t>(GetCurrentThreadId()); // never 0 for a running thread
+}
+
+void YieldThread() {
+    SwitchToThread();
+}
+
+void SpinPause() {
+    _mm_pause();
 }

@@ -1,0 +1,74 @@
+// RecursiveLock: re-entry counting and the audio thread's turn, over the platform's PlainMutex.
+#include "RecursiveLock.h"
+
+namespace {
+// How long a process call spins before it sleeps on the mutex: about 50 us, longer than most
+// holds, so that it rarely pays the operating system's wake-up after a short one.
+constexpr int kAudioSpins = 1000;
+} // namespace
+
+void RecursiveLock::EnterForAudio() {
+    uintptr_t self = CurrentThreadToken();
+    audioThread.store(self, std::memory_order_relaxed);
+    if (owner.load(std::memory_order_relaxed) == self) {
+        ++depth;
+        return;
+    }
+    EnterAhead(self);
+}
+
+void RecursiveLock::Enter() {
+    uintptr_t self = CurrentThreadToken();
+    // Only this thread can have stored its own token, so a stale read never matches it.
+    if (owner.load(std::memory_order_relaxed) == self) {
+        ++depth;
+        return;
+    }
+    if (audioThread.load(std::memory_order_relaxed) == self) {
+        EnterAhead(self);
+        return;
+    }
+    for (;;) {
+        while (audioWaiting.load() > 0)
+            YieldThread();
+        mutex.Lock();
+        // An audio thread that announced itself while this one waited for the mutex goes first.
+        if (audioWaiting.load() == 0) break;
+        mutex.Unlock();
+    }
+    TakeOwnership(self);
+}
+
+bool RecursiveLock::TryEnter() {
+    uintptr_t self = CurrentThreadToken();
+    if (owner.load(std::memory_order_relaxed) == self) {
+        ++depth;
+        return true;
+    }
+    if (audioWaiting.load() > 0 || !mutex.TryLock()) return false;
+    TakeOwnership(self);
+    return true;
+}
+
+void RecursiveLock::Leave() {
+    if (--depth > 0) return;
+    owner.store(0, std::memory_order_relaxed);
+    mutex.Unlock();
+}
+
+void RecursiveLock::EnterAhead(uintptr_t self) {
+    audioWaiting.fetch_add(1);
+    bool taken = mutex.TryLock();
+    for (int spin = 0; !taken && spin < kAudioSpins; ++spin) {
+        SpinPause();
+        taken = mutex.TryLock();
+    }
+    if (!taken) mutex.Lock();
+    audioWaiting.fetch_sub(1);
+    TakeOwnership(self);
+}
+
+void RecursiveLock::TakeOwnership(uintptr_t self) {
+    owner.store(self, std::memory_order_relaxed);
+    depth = 1;
+}
