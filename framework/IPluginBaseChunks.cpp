@@ -132,7 +132,7 @@ int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank
         record.complete = pos > 0;
         record.statePos = bank->states.Size();
         for (int p = 0; record.complete && p < ParamCount(); ++p)
-            record.complete = bank->states.AppendDouble(params[p].Clamped(values[p]));
+            record.complete = bank->states.AppendDouble(params[static_cast<size_t>(p)].Clamped(values[p]));
     }
     return pos;
 }
@@ -166,7 +166,7 @@ void IPluginBase::ApplyStagedBank(const StagedBank& bank) {
 
 void IPluginBase::LoadStagedValues(const StagedRecord& record) {
     for (int p = 0; p < record.valueCount; ++p)
-        params[p].SetClamped(record.values[p]);
+        params[static_cast<size_t>(p)].SetClamped(record.values[p]);
     NotifyAllParamsChanged();
 }
 
