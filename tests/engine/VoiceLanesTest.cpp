@@ -37,7 +37,8 @@ std::vector<double> VoiceStates(const SynthEngine& engine) {
         const Oscillator* oscillators[] = {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2,
                                            &v.osc2Partner};
         for (const Oscillator* o : oscillators)
-            fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator});
+            fields.insert(fields.end(),
+                          {o->phase, o->phaseIncrement, o->integrator, o->noiseState});
         fields.insert(fields.end(), {v.filter.band, v.filter.low, v.filter.mix, v.currentFrequency,
                                      v.osc1SplitMix, v.osc2SplitMix});
     }
@@ -116,14 +117,25 @@ const Event kLateNote[] = {
 const ParamMove kLateNoteMoves[] = {{0.5, 3, 0},     {0.5, 7, 0}, {1.0, 3, 0.02},
                                     {1.0, 7, -0.02}, {1.5, 3, 0}, {1.9, 3, 0.01}};
 
+// Noise in both pairs with both splits on, under a chord: the lanes carry each voice's noise
+// state, and the partners' levels fade out.
+const ParamMove kNoiseMoves[] = {
+    {0.0, kOsc1Waveform, 5},  {0.0, kOsc2Waveform, 5}, {0.0, kOsc1Split, 0.02},
+    {0.0, kOsc2Split, -0.01}, {2.0, kOsc2Waveform, 2}, {3.0, kOsc1Split, 0},
+};
+
 const Event kHighChord[] = {
     {0.00, 0x90, 127, 127}, {0.00, 0x90, 120, 100}, {0.00, 0x90, 100, 90}, {0.00, 0x90, 90, 64},
     {0.00, 0x90, 12, 30},   {0.50, 0xE0, 127, 127}, {1.70, 0xE0, 0, 0},    {2.80, 0xB0, 123, 0},
 };
 
 TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
-    SynthEngine probe;
-    if (!probe.SetVoiceLanes(4)) GTEST_SKIP() << "this processor has no AVX2";
+    std::vector<int> widths;
+    for (int width : {4, 8}) {
+        SynthEngine probe;
+        if (probe.SetVoiceLanes(width)) widths.push_back(width);
+    }
+    if (widths.empty()) GTEST_SKIP() << "this processor has no vector lanes";
     auto defaults = [](SynthEngine& e) { ApplyDefaults(e); };
     auto poly = [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); };
     auto heavy = [](SynthEngine& e) { ApplyHeavy(e); };
@@ -144,6 +156,8 @@ TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
          128, 9.0},
         {"a note joining rising splits", heavy, late, kLateNoteMoves, std::size(kLateNoteMoves),
          44100.0, 256, 2.5},
+        {"noise under a chord", heavy, chord, kNoiseMoves, std::size(kNoiseMoves), 44100.0, 256,
+         4.0},
         {"Echo Chrome", program(kEchoChromeProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Horn", program(kHornProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Plng", program(kPlngProgram), chord, nullptr, 0, 44100.0, 97, 9.0},
@@ -154,17 +168,19 @@ TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
     };
     const DriftState start = DriftGenerator::Snapshot();
     for (const Performance& p : kPerformances) {
-        const Played lanes = Play(p, 4, start);
         const Played single = Play(p, 0, start);
-        ASSERT_EQ(lanes.left.size(), single.left.size());
         double level = 0.0;
         for (double x : single.left)
             level = std::max(level, std::fabs(x));
-        EXPECT_EQ(Differing(lanes.left, single.left), 0u)
-            << p.name << ": every sample identical to the bit";
-        EXPECT_EQ(Differing(lanes.states, single.states), 0u)
-            << p.name << ": every voice ends in the identical state";
         EXPECT_GT(level, 0.01) << p.name << ": the performance is heard";
+        for (int width : widths) {
+            const Played lanes = Play(p, width, start);
+            ASSERT_EQ(lanes.left.size(), single.left.size());
+            EXPECT_EQ(Differing(lanes.left, single.left), 0u)
+                << p.name << ", " << width << " lanes: every sample identical to the bit";
+            EXPECT_EQ(Differing(lanes.states, single.states), 0u)
+                << p.name << ", " << width << " lanes: every voice ends in the identical state";
+        }
     }
 }
 } // namespace
