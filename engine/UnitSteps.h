@@ -223,13 +223,16 @@ template <class L>
     using Mask = typename L::Mask;
     using Value = typename L::Value;
     const Mask series = (x > 0.0049) & (x < 0.52);
-    const Mask full = (x >= 0.53) & (x <= 2.6);      // 2 sin x >= 1.01
-    const Mask least = (x <= 0.0049) & (x >= -3.14); // 2 sin x <= 0.0098
-    const Mask other = L::Not(series | full | least);
-    Value g = L::Select(full, L::Splat(1.0), L::Splat(0.01));
-    if (L::Any(series))
+    Value g = L::Splat(0.01);
+    if (L::Any(series)) {
         g = L::Select(series, L::Min(L::Max(2.0 * SinSmall<L>(x), L::Splat(0.01)), L::Splat(1.0)),
                       g);
+        if (L::All(series)) return g;
+    }
+    const Mask full = (x >= 0.53) & (x <= 2.6);      // 2 sin x >= 1.01
+    const Mask least = (x <= 0.0049) & (x >= -3.14); // 2 sin x <= 0.0098
+    g = L::Select(full, L::Splat(1.0), g);
+    const Mask other = L::Not(series | full | least);
     if (L::Any(other))
         g = L::Select(other, L::Min(L::Max(2.0 * Sine<L>(x), L::Splat(0.01)), L::Splat(1.0)), g);
     return g;
