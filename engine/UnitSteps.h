@@ -114,7 +114,8 @@ template <class L, class O>
     }
 }
 
-// Crossfade amount one sample on; the fade ends at 1.
+// Crossfade amount one sample on; the fade ends at 1. The crossfade is voice by voice only (L is
+// ScalarLane), a template like everything in this header.
 template <class L> [[gnu::always_inline]] inline void StepCrossfade(Oscillator& o, double dt) {
     o.crossfadeAmount += kSmoothingRate * dt;
     if (o.crossfadeAmount >= 1.0) {
