@@ -67,18 +67,18 @@ template <class L> [[gnu::always_inline]] inline typename L::Value SinSmall(type
     return x + x * z * Estrin8(kSinSeries, z);
 }
 
-// sin of quadrant * pi/2 + r, |r| <= pi/4: the sine's or the cosine's series by the quadrant's
-// low bit, negated in the upper half. The cosine's 1 - z/2 is formed with its rounding error
-// carried, which keeps it within an ulp.
+// sin of quadrant * pi/2 + r, |r| <= pi/4: the cosine's series for an odd quadrant, the sine's
+// for an even one, negated in the upper half. Both series are evaluated and the quadrant picks
+// one, so no load of coefficients waits for the quadrant. The cosine's 1 - z/2 is formed with
+// its rounding error carried, which keeps it within an ulp.
 template <class L>
 [[gnu::always_inline]] inline typename L::Value QuadrantSine(typename L::Bits quadrant,
                                                              typename L::Value r) {
     using Value = typename L::Value;
     const typename L::Mask odd = (quadrant & 1) != 0;
     const typename L::Mask upper = (quadrant & 2) != 0;
-    const typename L::Series c = L::SelectSeries(odd, kCosSeries, kSinSeries);
     const Value z = r * r;
-    const Value series = Estrin8(c, z);
+    const Value series = L::Select(odd, Estrin8(kCosSeries, z), Estrin8(kSinSeries, z));
     const Value half = 0.5 * z;
     const Value w = 1.0 - half;
     const Value value =

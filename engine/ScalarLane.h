@@ -17,7 +17,6 @@ struct ScalarLane {
     using Mask = bool;
     using Bits = uint64_t;
     using Stage = int32_t;
-    using Series = const double*;
 
     static double Splat(double x) { return x; }
     static bool SplatMask(bool b) { return b; }
@@ -26,9 +25,6 @@ struct ScalarLane {
     static bool Not(bool m) { return !m; }
     static double Select(bool m, double a, double b) { return m ? a : b; }
     static int32_t SelectStage(bool m, int32_t a, int32_t b) { return m ? a : b; }
-    static const double* SelectSeries(bool m, const double* a, const double* b) {
-        return m ? a : b;
-    }
     static double Abs(double x) { return std::fabs(x); }
     static double Min(double a, double b) { return std::min(a, b); }
     static double Max(double a, double b) { return std::max(a, b); }

@@ -29,10 +29,6 @@ template <int N> struct VectorLanes {
     using Bits = typename LaneVectors<N>::Bits;
     using Mask = decltype(Value{} < Value{}); // all ones where true
     using Stage = Mask;
-    struct Series {
-        Value c[8];
-        const Value& operator[](int n) const { return c[n]; }
-    };
 
     [[gnu::always_inline]] static Value Splat(double x) {
         Value v;
@@ -62,12 +58,6 @@ template <int N> struct VectorLanes {
         for (int j = 0; j < N; ++j)
             s[j] = a;
         return m ? s : b;
-    }
-    [[gnu::always_inline]] static Series SelectSeries(Mask m, const double* a, const double* b) {
-        Series s;
-        for (int n = 0; n < 8; ++n)
-            s.c[n] = Select(m, Splat(a[n]), Splat(b[n]));
-        return s;
     }
     [[gnu::always_inline]] static Value Abs(Value x) {
         return (Value)((Bits)x & 0x7fffffffffffffffu);
