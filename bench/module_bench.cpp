@@ -22,7 +22,7 @@ VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*,
 void BM_EngineOnly(benchmark::State& state) {
     SynthEngine engine;
     ApplyDefaults(engine);
-    SetParam(engine, 35, 0);
+    SetParam(engine, kVoiceMode, 0);
     engine.SetSampleRate(44100.0);
     for (int note : kNotes)
         engine.QueueMidi({0, 0x90, static_cast<uint8_t>(note), 100});
