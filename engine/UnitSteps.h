@@ -21,7 +21,9 @@ template <class L>
 [[gnu::always_inline]] inline typename L::Value Smooth(typename L::Value value,
                                                        typename L::Value target, double rate,
                                                        double dt, typename L::Mask on) {
-    return L::Select(on & (value != target), value + (target - value) * rate * dt, value);
+    const typename L::Mask moving = on & (value != target);
+    if (!L::Any(moving)) return value;
+    return L::Select(moving, value + (target - value) * rate * dt, value);
 }
 
 // ---- Oscillator ----
@@ -197,7 +199,8 @@ EnvelopeOutput(typename L::Value velocityValue, double sensitivity, typename L::
 // compares with 0 (the volume envelope's silence test does).
 template <class L>
 [[gnu::always_inline]] inline void FlushSubnormal(typename L::Value& value, typename L::Mask on) {
-    value = L::Select(on & (L::Abs(value) < DBL_MIN), L::Splat(0.0), value);
+    const typename L::Mask tiny = on & (L::Abs(value) < DBL_MIN);
+    if (L::Any(tiny)) value = L::Select(tiny, L::Splat(0.0), value);
 }
 
 // ---- Filter ----
