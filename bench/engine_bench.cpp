@@ -22,11 +22,12 @@ void PlayEightNotes(SynthEngine& engine) {
     }
 }
 
-// `cutoff` is the cutoff the engine smooths toward, the value of parameter 13.
-// The benchmark's argument is the lane width: 0 renders voice by voice, 4 in AVX2 lanes.
+// `cutoff` is the cutoff the engine smooths toward, the value of "Filter cutoff".
+// The benchmark's argument is the lane width: 0 renders voice by voice, 4 in AVX2 lanes, 8 in
+// AVX-512 lanes.
 void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0) {
     if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("this processor has no AVX2");
+        state.SkipWithError("this processor has no lanes of that width");
         return;
     }
     std::vector<double> left(kFrames);
@@ -45,11 +46,11 @@ void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 
 void BM_DefaultsPoly(benchmark::State& state) {
     SynthEngine engine;
     ApplyDefaults(engine);
-    SetParam(engine, 35, 0);
+    SetParam(engine, kVoiceMode, 0);
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_DefaultsPoly)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK(BM_DefaultsPoly)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
 void BM_Heavy(benchmark::State& state) {
     SynthEngine engine;
@@ -57,18 +58,22 @@ void BM_Heavy(benchmark::State& state) {
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Heavy)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK(BM_Heavy)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
 // The costliest factory programs, each with the parameters a program load gives.
 void BM_Program(benchmark::State& state, const double* values) {
     SynthEngine engine;
     ApplyProgram(engine, values);
     PlayEightNotes(engine);
-    RenderVoices(state, engine, values[13]);
+    RenderVoices(state, engine, values[kFilterCutoff]);
 }
-BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)->ArgName("lanes")->Arg(0)->Arg(4);
-BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg(4);
-BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)
+    ->ArgName("lanes")
+    ->Arg(0)
+    ->Arg(4)
+    ->Arg(8);
+BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {
@@ -77,7 +82,7 @@ void BM_Idle(benchmark::State& state) {
     engine.SetSampleRate(44100.0);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Idle)->ArgName("lanes")->Arg(0)->Arg(4);
+BENCHMARK(BM_Idle)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -45,7 +45,7 @@ void SynthEngine::HandleMessage(const MidiMessage& message) {
     const bool hasVelocity = kind == kKindNoteOff || kind == kKindNoteOn;
     const double velocityValue = hasVelocity ? std::pow(message.data2 * 0.0078125, 1.25) : 0.0;
     if (kind == kKindNoteOn && velocityValue == 0.0) kind = kKindNoteOff;
-    const int32_t mode = IntegerPart(paramValues[35]);
+    const int32_t mode = IntegerPart(paramValues[kVoiceMode]);
     switch (kind) {
     case kKindNoteOff:
         NoteOff(note, mode);

@@ -2,6 +2,8 @@
 #include "SynthEngine.h"
 
 #include "EngineMath.h"
+#include "ScalarLane.h"
+#include "UnitSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +12,9 @@ SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      driftWords{}, driftValues{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{},
-      weight2Values{}, osc2HeardValues{}, cutoffValues{}, voiceOutputs{},
-      groupRenderer(VoiceGroupRendererOfWidth(4)) {}
+      driftWords{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{},
+      osc2HeardValues{}, cutoffValues{}, voiceOutputs{},
+      groupRenderer(VoiceGroupRendererOfWidth(WidestVoiceLanes())) {}
 
 SynthEngine::~SynthEngine() = default;
 
@@ -39,22 +41,22 @@ void SynthEngine::ApplyParamChange(int index, double value, double minimum, doub
 
 void SynthEngine::StoreParamValue(int index, double value, double minimum, double maximum) {
     switch (index) {
-    case 8: // the render loop glides slot 8 toward this target
+    case kOscMix: // the render loop glides the mix toward this target
         paramValues[kMixTargetSlot] = minimum + maximum - value;
         break;
-    case 13: // the render loop smooths slot 13 toward the parameter itself
+    case kFilterCutoff: // the render loop smooths the cutoff toward the parameter itself
         break;
-    case 16: // times are stored mirrored and used as rates per second
-    case 17:
-    case 19:
-    case 21:
-    case 22:
-    case 24:
-    case 28:
-    case 36:
+    case kVolAttack: // times are stored mirrored and used as rates per second
+    case kVolDecay:
+    case kVolRelease:
+    case kModAttack:
+    case kModDecay:
+    case kModRelease:
+    case kVibratoDelay:
+    case kGlideSpeed:
         paramValues[index] = minimum + maximum - value;
         break;
-    case 34: { // square law gives finer control of small vibrato-to-cutoff amounts
+    case kVibratoToCutoff: { // square law gives finer control of small amounts
         const double scaled = value * 0.000125;
         const double amount = 8000.0 * (scaled * scaled);
         paramValues[index] = value < 0.0 ? -amount : amount;
@@ -71,31 +73,31 @@ void SynthEngine::PushParamToVoices(int index) {
     for (int k = 0; k < kVoiceCount; ++k) {
         Voice& voice = voices[k];
         switch (index) {
-        case 0:
-            voice.osc1.StartCrossfade(IntegerPart(p[0]));
-            voice.osc1Partner.StartCrossfade(IntegerPart(p[0]));
+        case kOsc1Waveform:
+            voice.osc1.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
+            voice.osc1Partner.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
             break;
-        case 1:
-        case 2:
-            voice.osc1Ratio = PitchRatio(p[2] + p[1]);
+        case kOsc1Coarse:
+        case kOsc1Fine:
+            voice.osc1Ratio = PitchRatio(p[kOsc1Fine] + p[kOsc1Coarse]);
             break;
-        case 3:
-            voice.osc1SplitRatio = p[3] + 1.0;
-            voice.osc1SplitInverse = 1.0 / (p[3] + 1.0);
+        case kOsc1Split:
+            voice.osc1SplitRatio = p[kOsc1Split] + 1.0;
+            voice.osc1SplitInverse = 1.0 / (p[kOsc1Split] + 1.0);
             break;
-        case 4:
-            voice.osc2.StartCrossfade(IntegerPart(p[4]));
-            voice.osc2Partner.StartCrossfade(IntegerPart(p[4]));
+        case kOsc2Waveform:
+            voice.osc2.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
+            voice.osc2Partner.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
             break;
-        case 5:
-        case 6:
-            voice.osc2Ratio = PitchRatio(p[6] + p[5]);
+        case kOsc2Coarse:
+        case kOsc2Fine:
+            voice.osc2Ratio = PitchRatio(p[kOsc2Fine] + p[kOsc2Coarse]);
             break;
-        case 7:
-            voice.osc2SplitRatio = p[7] + 1.0;
-            voice.osc2SplitInverse = 1.0 / (p[7] + 1.0);
+        case kOsc2Split:
+            voice.osc2SplitRatio = p[kOsc2Split] + 1.0;
+            voice.osc2SplitInverse = 1.0 / (p[kOsc2Split] + 1.0);
             break;
-        case 35: // voice 0 keeps playing: it is the voice of the mono and legato modes
+        case kVoiceMode: // voice 0 keeps playing: it is the voice of the mono and legato modes
             if (k > 0) voice.Release();
             break;
         default:
@@ -116,31 +118,7 @@ bool SplitLevelAtRest(double mix, bool split, const Oscillator& partner) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
-    // What the voices read of the parameters cannot change during a block.
-    const double* p = paramValues;
-    VoiceInputs in{};
-    in.dt = dt;
-    in.fmMode = IntegerPart(p[9]);
-    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
-    in.split1 = p[3] != 0.0;
-    in.split2 = p[7] != 0.0;
-    in.filterEnabled = p[12] != 0.0;
-    in.splitsAtRest = true;
-    in.filterAtRest = !in.filterEnabled;
-    for (const Voice& voice : voices) {
-        in.splitsAtRest = in.splitsAtRest &&
-                          SplitLevelAtRest(voice.osc1SplitMix, in.split1, voice.osc1Partner) &&
-                          SplitLevelAtRest(voice.osc2SplitMix, in.split2, voice.osc2Partner);
-        in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
-    }
-    in.vibrato = vibratoValues;
-    in.drift = driftValues;
-    in.driftFactor = driftFactors;
-    in.weight1 = weight1Values;
-    in.weight2 = weight2Values;
-    in.mix = mixValues;
-    in.cutoff = cutoffValues;
-    in.osc2Heard = osc2HeardValues;
+    const VoiceInputs in = BlockInputs();
     const int32_t lastSample = frameCount - 1;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
@@ -153,6 +131,47 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
             first = end;
         }
     }
+}
+
+// What the voices read of the parameters cannot change during a block.
+VoiceInputs SynthEngine::BlockInputs() const {
+    const double* p = paramValues;
+    VoiceInputs in{};
+    in.dt = dt;
+    in.vibrato = vibratoValues;
+    in.driftFactor = driftFactors;
+    in.weight1 = weight1Values;
+    in.weight2 = weight2Values;
+    in.mix = mixValues;
+    in.cutoff = cutoffValues;
+    in.osc2Heard = osc2HeardValues;
+    in.volumeEnvelope = {p[kVolAttack], p[kVolDecay], p[kVolSustain], p[kVolRelease],
+                         p[kVolVelocity]};
+    in.modulationEnvelope = {p[kModAttack], p[kModDecay], p[kModSustain], p[kModRelease],
+                             p[kModVelocity]};
+    // The vibrato delay rises at its own rate, then creeps toward full and falls at 0.5.
+    in.vibratoEnvelope = {p[kVibratoDelay], 0.5, 1.0, 0.5, 0.0};
+    in.filter = {p[kFilterEnabled] != 0.0, p[kFilterResonance], p[kFilterKeyTracking],
+                 p[kVolToCutoff],          p[kModToCutoff],     p[kVibratoToCutoff]};
+    in.glideRate = p[kGlideSpeed];
+    in.vibratoAmount = p[kVibratoAmount];
+    in.fmOffset = p[kFmFine] + p[kFmCoarse];
+    in.volumeToFm = p[kVolToFm];
+    in.modulationToFm = p[kModToFm];
+    in.vibratoToFm = p[kVibratoToFm];
+    in.fmMode = IntegerPart(p[kFmMode]);
+    in.fmOn = in.fmMode == 1 || in.fmMode == 2;
+    in.split1 = p[kOsc1Split] != 0.0;
+    in.split2 = p[kOsc2Split] != 0.0;
+    in.splitsAtRest = true;
+    in.filterAtRest = !in.filter.enabled;
+    for (const Voice& voice : voices) {
+        in.splitsAtRest = in.splitsAtRest &&
+                          SplitLevelAtRest(voice.osc1SplitMix, in.split1, voice.osc1Partner) &&
+                          SplitLevelAtRest(voice.osc2SplitMix, in.split2, voice.osc2Partner);
+        in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
+    }
+    return in;
 }
 
 int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
@@ -177,7 +196,7 @@ void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* c
         for (int k = 0; k < kVoiceCount; ++k)
             RenderVoiceRun(voices[k], in, first, end, runOutputs[k]);
     }
-    const double gain = paramValues[37];
+    const double gain = paramValues[kMasterVolume];
     for (int i = first; i < end; ++i) {
         double sum = 0.0;
         for (int k = 0; k < kVoiceCount; ++k)
@@ -195,7 +214,7 @@ inline double SynthEngine::NextDrift(uint32_t word) {
     driftVelocity = driftVelocity + r * 10000.0 * dt;
     driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
     driftPosition += driftVelocity * dt;
-    return Sine(driftPosition) * 0.001;
+    return Sine<ScalarLane>(driftPosition) * 0.001;
 }
 
 // The vibrato, the drift and the mix and cutoff smoothing depend on nothing a sample of the
@@ -205,35 +224,36 @@ inline double SynthEngine::NextDrift(uint32_t word) {
 // block; one engine alone sees the same words as drawing per sample.
 void SynthEngine::PrepareBatch(int count, double cutoffTarget) {
     DriftGenerator::Draw(driftWords, count);
-    for (int i = 0; i < count; ++i) {
-        driftValues[i] = NextDrift(driftWords[i]);
-        driftFactors[i] = 1.0 + driftValues[i];
-    }
+    for (int i = 0; i < count; ++i)
+        driftFactors[i] = 1.0 + NextDrift(driftWords[i]);
     // The vibrato reaches the sound only through its three amounts. With all three at 0 every
     // use multiplies it by 0, so its sine is not computed; the phase still runs on.
     double* p = paramValues;
-    if (p[26] != 0.0 || p[33] != 0.0 || p[34] != 0.0) {
+    const double rate = p[kVibratoFrequency];
+    if (p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0) {
         for (int i = 0; i < count; ++i)
-            vibratoValues[i] = vibrato.Next(p[27], dt);
+            vibratoValues[i] = Next<ScalarLane>(vibrato, vibrato.waveform, rate, dt, true);
     } else {
         for (int i = 0; i < count; ++i) {
-            vibrato.Advance(p[27], dt);
+            AdvanceUnheard<ScalarLane>(vibrato, rate, dt);
             vibratoValues[i] = 0.0;
         }
     }
     // The smoothed mix and cutoff end the batch in paramValues, where the next one goes on.
+    double& mix = p[kOscMix];
+    double& cutoff = p[kFilterCutoff];
     for (int i = 0; i < count; ++i) {
-        if (p[8] != p[kMixTargetSlot]) p[8] += (p[kMixTargetSlot] - p[8]) * kSmoothingRate * dt;
-        if (p[13] != cutoffTarget) p[13] += (cutoffTarget - p[13]) * kSmoothingRate * dt;
-        if (p[8] != weightsMix) {
-            weightsMix = p[8];
-            weight1 = std::sqrt(1.0 - p[8]);
-            weight2 = std::sqrt(p[8]);
+        mix = Smooth<ScalarLane>(mix, p[kMixTargetSlot], kSmoothingRate, dt, true);
+        cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+        if (mix != weightsMix) {
+            weightsMix = mix;
+            weight1 = std::sqrt(1.0 - mix);
+            weight2 = std::sqrt(mix);
         }
-        mixValues[i] = p[8];
-        cutoffValues[i] = p[13];
+        mixValues[i] = mix;
+        cutoffValues[i] = cutoff * driftFactors[i];
         weight1Values[i] = weight1;
         weight2Values[i] = weight2;
-        osc2HeardValues[i] = p[8] > 0.01;
+        osc2HeardValues[i] = mix > 0.01;
     }
 }

@@ -41,10 +41,10 @@ public:
     // cutoffTarget is the plain value of "Filter cutoff", the target of the cutoff smoothing.
     void RenderBlock(double* const* outputs, int frameCount, double cutoffTarget);
 
-    // Voices render side by side, `width` at a time in the lanes of vector registers (4, where
-    // the processor has AVX2, the default there), or one by one (width 0); the output is the
-    // same to the bit either way. False, changing nothing, for a width the processor lacks.
-    // For tests and benchmarks.
+    // Voices render side by side, `width` at a time in the lanes of vector registers (4 where
+    // the processor has AVX2, 8 where it has AVX-512F; the widest is the default), or one by
+    // one (width 0); the output is the same to the bit either way. False, changing nothing, for a
+    // width the processor lacks. For tests and benchmarks.
     bool SetVoiceLanes(int width);
 
     // Read-only views for tests and diagnostics.
@@ -57,6 +57,7 @@ private:
     // Largest run of samples whose shared per-sample values are computed ahead.
     static constexpr int kBatch = kRunLength;
 
+    VoiceInputs BlockInputs() const;
     void PrepareBatch(int count, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
@@ -90,14 +91,13 @@ private:
     double weight2 = 0.0;
     // The current batch: its drift words, and per sample the values all voices share.
     uint32_t driftWords[kBatch];
-    double driftValues[kBatch];
     double driftFactors[kBatch];
     double vibratoValues[kBatch];
     double mixValues[kBatch];
     double weight1Values[kBatch];
     double weight2Values[kBatch];
     bool osc2HeardValues[kBatch];
-    double cutoffValues[kBatch];
+    double cutoffValues[kBatch]; // the smoothed cutoff times (1 + drift)
     // Each voice's output over the current run, summed per sample in voice order.
     double voiceOutputs[kVoiceCount][kBatch];
     VoiceGroupRenderer groupRenderer; // null: voice by voice

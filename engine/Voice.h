@@ -15,18 +15,26 @@ constexpr int kRunLength = 256;
 struct VoiceInputs {
     double dt;
     const double* vibrato;     // the global vibrato value
-    const double* drift;       // the global pitch drift
-    const double* driftFactor; // 1 + drift
+    const double* driftFactor; // 1 + the global pitch drift
     const double* weight1;     // sqrt(1 - w): oscillator 1's share of the equal-power mix
     const double* weight2;     // sqrt(w): oscillator 2's share
     const double* mix;         // w, the smoothed oscillator mix
-    const double* cutoff;      // the smoothed "Filter cutoff"
+    const double* cutoff;      // the smoothed "Filter cutoff" times (1 + drift)
     const bool* osc2Heard;     // w > 0.01: oscillator 2's pair is mixed in
-    int32_t fmMode;            // integer part of "FM mode"
-    bool fmOn;                 // FM mode 1 or 2
-    bool split1;               // "Oscillator 1 split" is not 0
-    bool split2;               // "Oscillator 2 split" is not 0
-    bool filterEnabled;        // "Filter enabled" is on
+    EnvelopeSettings volumeEnvelope;
+    EnvelopeSettings modulationEnvelope;
+    EnvelopeSettings vibratoEnvelope; // fades the vibrato in after a note starts
+    FilterSettings filter;
+    double glideRate;
+    double vibratoAmount; // fraction of the frequency; negative: both pairs, else oscillator 2
+    double fmOffset;      // FM coarse plus fine, semitones
+    double volumeToFm;    // semitones at full volume envelope output
+    double modulationToFm;
+    double vibratoToFm;
+    int32_t fmMode; // integer part of "FM mode"
+    bool fmOn;      // FM mode 1 or 2
+    bool split1;    // "Oscillator 1 split" is not 0
+    bool split2;    // "Oscillator 2 split" is not 0
     // For the whole block: every split level at its target (full for a split that is on, 0
     // for one that is off), so none moves; the filter off and faded out in every voice, so it
     // stays bypassed. A note start keeps both true (it sets the levels from the splits and the
@@ -47,13 +55,10 @@ struct Voice {
 
     // Envelopes off and the filter settled at 0: every sample would find the voice silent, and
     // only a note start changes that.
-    bool AtRest() const {
-        return volumeEnvelope.stage == kStageOff && modulationEnvelope.stage == kStageOff &&
-               vibratoEnvelope.stage == kStageOff && filter.low == 0.0;
-    }
+    bool AtRest() const;
 
     // Volume envelope output with velocity sensitivity: the voice's loudness.
-    double Loudness() const { return EnvelopeOutput(velocity, params[20], volumeEnvelope.value); }
+    double Loudness() const;
 
     const double* params; // the engine's value cache
     Oscillator modulator; // FM source, always a sine
@@ -83,7 +88,6 @@ private:
     void ResetFromSilence();
 };
 
-// Samples first to end - 1 of one voice into out[first] to out[end - 1]: per sample the
-// envelopes, the silence test (a silent voice gives 0), glide, split levels, pitches, FM, the
-// oscillator mix and the filter.
+// Samples first to end - 1 of one voice into out[first] to out[end - 1] (VoiceSample in
+// VoiceSteps.h, per sample).
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out);

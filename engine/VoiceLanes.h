@@ -7,11 +7,19 @@
 // first to end - 1, voice k into outputs[k][first] to outputs[k][end - 1]. Each lane takes
 // exactly the operations of RenderVoiceRun in the same order, so the samples and the voices'
 // states come out identical to the bit; a group of voices the lanes do not cover (an oscillator
-// crossfading, noise, a single sounding voice) is rendered voice by voice.
+// crossfading, a single sounding voice) is rendered voice by voice.
 using VoiceGroupRenderer = void (*)(Voice* voices, int count, const VoiceInputs& in, int first,
                                     int end, double* const* outputs);
 
 // The renderer with `width` lanes, or null where this processor has none: four lanes need
-// AVX2. With two lanes of SSE2 the selections cost more than the scalar branches they replace,
-// so a processor without AVX2 renders voice by voice.
+// AVX2, eight AVX-512F. With two lanes of SSE2 the selections cost more than the scalar
+// branches they replace, so a processor without AVX2 renders voice by voice.
 VoiceGroupRenderer VoiceGroupRendererOfWidth(int width);
+
+// The widest lanes this processor has (8, 4), or 0.
+int WidestVoiceLanes();
+
+// The renderers themselves, each built in its own file for its own instructions; call them only
+// where the processor has those.
+VoiceGroupRenderer FourLaneRenderer();  // AVX2, VoiceLanes.cpp
+VoiceGroupRenderer EightLaneRenderer(); // AVX-512F, VoiceLanesAvx512.cpp

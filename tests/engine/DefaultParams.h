@@ -1,7 +1,7 @@
 // The parameters' defaults and ranges, for driving an engine the way the product's table does.
 #pragma once
 
-constexpr int kParamTableSize = 38;
+#include "ParamId.h"
 
 struct ParamRange {
     double defaultValue;
@@ -9,7 +9,7 @@ struct ParamRange {
     double maximum;
 };
 
-inline constexpr ParamRange kParamRanges[kParamTableSize] = {
+inline constexpr ParamRange kParamRanges[kParamCount] = {
     {2, 0, 5},        {0, -24, 24},     {0, -1, 1},       {0, -0.025, 0.025}, // 0-3
     {2, 0, 5},        {0, -24, 24},     {0, -1, 1},       {0, -0.025, 0.025}, // 4-7
     {1, 0, 1},        {0, 0, 2},        {0, 0, 48},       {0, -1, 1},         // 8-11
@@ -29,7 +29,7 @@ template <class Engine> void SetParam(Engine& engine, int index, double value) {
 
 // The open-time sweep: every parameter at its default.
 template <class Engine> void ApplyDefaults(Engine& engine) {
-    for (int i = 0; i < kParamTableSize; ++i)
+    for (int i = 0; i < kParamCount; ++i)
         SetParam(engine, i, kParamRanges[i].defaultValue);
 }
 
@@ -42,9 +42,15 @@ template <class Engine> void ApplyHeavy(Engine& engine) {
         double value;
     };
     static constexpr Setting kHeavy[] = {
-        {35, 0},     {9, 2},   {10, 7},    {11, 0.3}, {3, 0.01},  {7, -0.015},
-        {8, 0.5},    {12, 1},  {14, 0.9},  {15, 1},   {26, -0.1}, {29, 3},
-        {30, -5000}, {31, -2}, {32, 2000}, {33, 1.5}, {34, 3000}, {22, 990},
+        {kVoiceMode, 0},          {kFmMode, 2},
+        {kFmCoarse, 7},           {kFmFine, 0.3},
+        {kOsc1Split, 0.01},       {kOsc2Split, -0.015},
+        {kOscMix, 0.5},           {kFilterEnabled, 1},
+        {kFilterResonance, 0.9},  {kFilterKeyTracking, 1},
+        {kVibratoAmount, -0.1},   {kVolToFm, 3},
+        {kVolToCutoff, -5000},    {kModToFm, -2},
+        {kModToCutoff, 2000},     {kVibratoToFm, 1.5},
+        {kVibratoToCutoff, 3000}, {kModDecay, 990},
     };
     ApplyDefaults(engine);
     for (const Setting& s : kHeavy)
@@ -53,20 +59,20 @@ template <class Engine> void ApplyHeavy(Engine& engine) {
 
 // Three of the costliest factory programs, value by value in parameter order: "Echo Chrome"
 // (program 8), "Horn" (17) and "Plng" (23), a filtered FM triangle with split and key tracking.
-inline constexpr double kEchoChromeProgram[kParamTableSize] = {
+inline constexpr double kEchoChromeProgram[kParamCount] = {
     1,        0,   -0.09375, -0.002539, 0,   0, 0,          -0.005273, 0.486111, 1,
     4,        0,   1,        3400,      0.9, 0, 983.502289, 998,       1,        998.937107,
     0.458333, 998, 998,      0.5,       998, 0, 0.00625,    0.443384,  0.1,      0,
     0,        0,   0,        2.0625,    0,   0, 1,          0.289063,
 };
-inline constexpr double kHornProgram[kParamTableSize] = {
+inline constexpr double kHornProgram[kParamCount] = {
     2,          0,   0.09375, -0.001563,  3,        -12,         0,        0.003125,
     0.597222,   1,   0,       1,          1,        1235.703125, 0.386719, 1,
     979.163809, 998, 1,       995.036636, 0.583333, 0.5,         961.5628, 0,
     0.5,        0,   0,       0.215719,   0.1,      0,           3000,     11.0625,
     0,          0,   2000,    0,          1,        0.228516,
 };
-inline constexpr double kPlngProgram[kParamTableSize] = {
+inline constexpr double kPlngProgram[kParamCount] = {
     1, 12,       0,        0.000781,    0,     12, 0,   0,          0.763889, 1,
     0, 0.164063, 1,        3791.796875, 0,     -1, 0.5, 997.447572, 0,        0.5,
     0, 0.5,      961.5628, 0,           1000,  0,  0,   4,          0.1,      0,
@@ -75,6 +81,6 @@ inline constexpr double kPlngProgram[kParamTableSize] = {
 
 // Every parameter from a program row, as a program load passes them.
 template <class Engine> void ApplyProgram(Engine& engine, const double* values) {
-    for (int i = 0; i < kParamTableSize; ++i)
+    for (int i = 0; i < kParamCount; ++i)
         SetParam(engine, i, values[i]);
 }

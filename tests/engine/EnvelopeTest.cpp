@@ -1,5 +1,6 @@
 // Attack, decay, sustain and release timing of the envelope.
 #include "Envelope.h"
+#include "ScalarSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ constexpr double kDt = 1.0 / 44100.0;
 int SamplesUntilStageLeaves(Envelope& env, int32_t stage, double a, double d, double s, double r) {
     int samples = 0;
     while (env.stage == stage && samples < 10000000) {
-        env.Advance(a, d, s, r, kDt);
+        AdvanceEnvelope(env, a, d, s, r, kDt);
         ++samples;
     }
     return samples;
@@ -50,8 +51,8 @@ TEST(Envelope, SustainLevelsHoldInTheDecayStage) {
     Envelope one;
     one.stage = kStageAttack;
     for (int i = 0; i < 44100; ++i) {
-        zero.Advance(1000.0, 50.0, 0.0, 1.0, kDt);
-        one.Advance(1000.0, 50.0, 1.0, 1.0, kDt);
+        AdvanceEnvelope(zero, 1000.0, 50.0, 0.0, 1.0, kDt);
+        AdvanceEnvelope(one, 1000.0, 50.0, 1.0, 1.0, kDt);
         if (one.stage == kStageDecay) {
             ASSERT_EQ(one.value, 1.0) << "sustain 1 holds exactly 1";
         }
@@ -65,7 +66,7 @@ TEST(Envelope, ZeroTimeStepMovesNothing) {
         Envelope env;
         env.stage = stage;
         env.value = 0.5;
-        env.Advance(1000.0, 1000.0, 0.0, 1000.0, 0.0);
+        AdvanceEnvelope(env, 1000.0, 1000.0, 0.0, 1000.0, 0.0);
         EXPECT_EQ(env.value, 0.5) << "dt 0 leaves the value of stage " << stage;
         EXPECT_EQ(env.stage, stage) << "dt 0 leaves stage " << stage;
     }
@@ -74,14 +75,14 @@ TEST(Envelope, ZeroTimeStepMovesNothing) {
 TEST(Envelope, ReleaseOfAnOffEnvelopeStaysAtZero) {
     Envelope env;
     env.stage = kStageRelease;
-    env.Advance(1.0, 1.0, 1.0, 1000.0, kDt);
+    AdvanceEnvelope(env, 1.0, 1.0, 1.0, 1000.0, kDt);
     EXPECT_EQ(env.value, 0.0) << "one release step from 0 clamps back to 0";
     EXPECT_EQ(env.stage, kStageOff) << "and the envelope is off again";
 }
 
 TEST(Envelope, OutputScalesWithVelocitySensitivity) {
-    EXPECT_EQ(EnvelopeOutput(0.42, 0.0, 0.8), 0.8) << "sensitivity 0 gives the value";
-    EXPECT_DOUBLE_EQ(EnvelopeOutput(0.42, 1.0, 1.0), 0.42)
+    EXPECT_EQ(EnvelopeOutput<ScalarLane>(0.42, 0.0, 0.8), 0.8) << "sensitivity 0 gives the value";
+    EXPECT_DOUBLE_EQ(EnvelopeOutput<ScalarLane>(0.42, 1.0, 1.0), 0.42)
         << "sensitivity 1 peaks at the velocity value";
 }
 } // namespace

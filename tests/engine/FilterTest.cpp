@@ -1,5 +1,6 @@
 // Coefficient clamps, resonance cap, saturator, bypass and on/off crossfade of the filter.
 #include "Filter.h"
+#include "ScalarSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,29 @@
 namespace {
 constexpr double kDt = 1.0 / 44100.0;
 
+// The voice's cutoff sources at rest: no envelope, vibrato or drift, a 440 Hz note.
+FilterInputs<ScalarLane> Sources(double cutoff) {
+    return {cutoff, 0.0, 0.0, 0.0, 440.0};
+}
+
 struct FilterRun {
-    double params[39] = {};
+    FilterSettings settings{};
+    double cutoff;
     Filter filter;
 
-    FilterRun(double cutoff, double resonance, bool enabled) {
-        params[12] = enabled ? 1.0 : 0.0;
-        params[13] = cutoff;
-        params[14] = resonance;
+    FilterRun(double cutoffHz, double resonance, bool enabled) : cutoff(cutoffHz) {
+        settings.enabled = enabled;
+        settings.resonance = resonance;
         filter.mix = enabled ? 1.0 : 0.0;
     }
+
+    double Sample(double x) { return FilterSample(filter, x, Sources(cutoff), settings, kDt); }
 
     // A square wave of the given amplitude at about 441 Hz.
     std::vector<double> Run(int samples, double amplitude = 1.0) {
         std::vector<double> out;
-        const FilterInputs in{1.0, 0.0, 0.0, 0.0, 440.0};
-        for (int i = 0; i < samples; ++i) {
-            const double x = (i / 50) % 2 == 0 ? amplitude : -amplitude;
-            out.push_back(filter.Process(x, in, params, kDt));
-        }
+        for (int i = 0; i < samples; ++i)
+            out.push_back(Sample((i / 50) % 2 == 0 ? amplitude : -amplitude));
         return out;
     }
 };
@@ -71,28 +76,26 @@ TEST(Filter, BypassPassesInputAndFreezesState) {
     FilterRun run(1000.0, 0.5, false);
     run.filter.band = 0.25;
     run.filter.low = -0.5;
-    const FilterInputs in{1.0, 0.0, 0.0, 0.0, 440.0};
     for (double x : {0.3, -0.7, 1.0})
-        EXPECT_EQ(run.filter.Process(x, in, run.params, kDt), x) << "bypass outputs x exactly";
+        EXPECT_EQ(run.Sample(x), x) << "bypass outputs x exactly";
     EXPECT_EQ(run.filter.band, 0.25) << "bypass leaves band untouched";
     EXPECT_EQ(run.filter.low, -0.5) << "bypass leaves low untouched";
 }
 
 TEST(Filter, SwitchingCrossfadesWithATenMillisecondLag) {
     FilterRun on(1000.0, 0.0, false);
-    on.params[12] = 1.0;
+    on.settings.enabled = true;
     on.Run(441);
     EXPECT_NEAR(on.filter.mix, 1.0 - std::exp(-1.0), 0.005)
         << "switching on covers about 63 % of the mix in 10 ms";
 
     FilterRun off(1000.0, 0.0, true);
-    off.params[12] = 0.0;
-    const FilterInputs in{1.0, 0.0, 0.0, 0.0, 440.0};
+    off.settings.enabled = false;
     int samples = 0;
     double y = 0.0;
     double x = 0.5;
     do {
-        y = off.filter.Process(x, in, off.params, kDt);
+        y = off.Sample(x);
         ++samples;
     } while (off.filter.mix > 0.01 && samples < 10000);
     EXPECT_EQ(y, x) << "once the mix is at 0.01 the output is the input exactly";

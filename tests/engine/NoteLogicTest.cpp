@@ -21,7 +21,7 @@ class NoteLogic : public ::testing::Test {
 protected:
     explicit NoteLogic(int mode = 0) {
         ApplyDefaults(engine);
-        SetParam(engine, 35, mode);
+        SetParam(engine, kVoiceMode, mode);
         engine.SetSampleRate(44100.0);
     }
 
@@ -55,8 +55,8 @@ TEST_F(NoteLogic, NinthNoteStealsTheQuietestPreferringReleased) {
     for (const Case& c : cases) {
         SynthEngine fresh;
         ApplyDefaults(fresh);
-        SetParam(fresh, 35, 0);
-        SetParam(fresh, 20, 1.0); // loudness follows velocity
+        SetParam(fresh, kVoiceMode, 0);
+        SetParam(fresh, kVolVelocity, 1.0); // loudness follows velocity
         fresh.SetSampleRate(44100.0);
         for (int k = 0; k < 8; ++k)
             SendMidi(fresh, kNoteOn, 60 + k, c.velocities[k]);
@@ -88,7 +88,7 @@ TEST_F(NoteLogic, NoteOnWithVelocityZeroIsANoteOff) {
     for (uint8_t offStatus : {uint8_t{0x80}, uint8_t{0x93}}) {
         SynthEngine e;
         ApplyDefaults(e);
-        SetParam(e, 35, 0);
+        SetParam(e, kVoiceMode, 0);
         e.SetSampleRate(44100.0);
         SendMidi(e, kNoteOn, 60, 100);
         SendMidi(e, kNoteOn, 60, 100);
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(MonoNoteLogic, NewNoteAfterAPauseStillGlides) {
-    SetParam(engine, 36, 900); // rate 101 per second
+    SetParam(engine, kGlideSpeed, 900); // rate 101 per second
     Play(kNoteOn, 60, 100, 44100);
     Play(kNoteOff, 60, 0, 44100);
     ASSERT_EQ(engine.VoiceAt(0).volumeEnvelope.stage, kStageOff) << "the first note has ended";
@@ -259,10 +259,10 @@ TEST_F(NoteLogic, AnyBytesAndOffsetsAreSafe) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     const int32_t offsets[] = {0, 3, 255, -1, -2147483647 - 1, 2147483647, 100000};
-    SetParam(engine, 9, 2); // FM and filter on to exercise every path with odd pitches
-    SetParam(engine, 12, 1);
+    SetParam(engine, kFmMode, 2); // FM and filter on to exercise every path with odd pitches
+    SetParam(engine, kFilterEnabled, 1);
     for (int round = 0; round < 4; ++round) {
-        SetParam(engine, 35, round % 3);
+        SetParam(engine, kVoiceMode, round % 3);
         for (int status = 0; status < 256; ++status) {
             const int32_t offset = offsets[(status + round) % 7];
             SendMidi(engine, static_cast<uint8_t>(status), static_cast<uint8_t>(byte(random)),

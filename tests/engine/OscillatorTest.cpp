@@ -1,5 +1,6 @@
 // Waveform values, step correction, phase wrapping, crossfades and noise of the oscillator.
 #include "Oscillator.h"
+#include "ScalarSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(Oscillator, WaveformValuesAtChosenPhases) {
         Oscillator osc;
         osc.phase = c.phase;
         osc.phaseIncrement = c.increment;
-        EXPECT_NEAR(osc.Evaluate(c.waveform), c.expected, 1e-12)
+        EXPECT_NEAR(Evaluate(osc, c.waveform), c.expected, 1e-12)
             << "waveform " << c.waveform << " at phase " << c.phase << " has the tabled value";
     }
 }
@@ -49,7 +50,7 @@ TEST(Oscillator, UnknownWaveformTouchesNoState) {
     osc.phase = 0.4;
     osc.phaseIncrement = 0.02;
     osc.integrator = 0.3;
-    EXPECT_EQ(osc.Evaluate(kWaveNone), 0.0) << "waveform 7 is silence";
+    EXPECT_EQ(Evaluate(osc, kWaveNone), 0.0) << "waveform 7 is silence";
     EXPECT_EQ(osc.integrator, 0.3) << "silence leaves the integrator alone";
     EXPECT_EQ(osc.noiseState, kNoiseSeed) << "silence leaves the noise state alone";
 }
@@ -58,7 +59,7 @@ TEST(Oscillator, ZeroFrequencyKeepsPhaseAndSawStartsAtOne) {
     Oscillator osc;
     osc.waveform = kWaveSaw;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(osc.Next(0.0, kDt), 1.0) << "saw at phase 0 is 1";
+        EXPECT_EQ(NextSample(osc, 0.0, kDt), 1.0) << "saw at phase 0 is 1";
     EXPECT_EQ(osc.phase, 0.0) << "frequency 0 does not move the phase";
 }
 
@@ -75,7 +76,7 @@ TEST(Oscillator, LargeIncrementsWrapToAtMostOne) {
     for (const Case& c : cases) {
         Oscillator osc;
         osc.phase = c.start;
-        osc.Next(c.increment, 1.0);
+        NextSample(osc, c.increment, 1.0);
         EXPECT_EQ(osc.phase, c.expected)
             << "phase " << c.start << " + " << c.increment << " wraps by whole cycles";
     }
@@ -87,7 +88,7 @@ TEST(Oscillator, CrossfadeLastsTenMilliseconds) {
         osc.StartCrossfade(kWaveSaw);
         int samples = 0;
         while (osc.crossfading && samples < 100000) {
-            osc.Next(440.0, 1.0 / rate);
+            NextSample(osc, 440.0, 1.0 / rate);
             ++samples;
         }
         EXPECT_NEAR(samples, rate / 100.0, 1.0) << "the crossfade lasts 1 / (100 dt) samples";
@@ -100,7 +101,7 @@ TEST(Oscillator, CrossfadeFromSilenceFadesTheSineIn) {
     osc.StartCrossfade(kWaveNone);
     osc.StartCrossfade(kWaveSine); // restarts the fade with silence as the old waveform
     EXPECT_EQ(osc.previousWaveform, kWaveNone) << "the restarted fade drops the older pair";
-    const double out = osc.Next(1000.0, kDt);
+    const double out = NextSample(osc, 1000.0, kDt);
     const double amount = 100.0 * kDt;
     EXPECT_DOUBLE_EQ(out, std::sin(2.0 * kPi * osc.phase) * amount)
         << "the first sample carries the sine at the first fade weight only";
@@ -112,9 +113,9 @@ TEST(Oscillator, SameWaveformCrossfadeAdvancesNoiseTwice) {
     plain.waveform = kWaveNoise;
     fading.waveform = kWaveNoise;
     fading.StartCrossfade(kWaveNoise);
-    fading.Next(100.0, kDt);
-    plain.Next(100.0, kDt);
-    plain.Next(100.0, kDt);
+    NextSample(fading, 100.0, kDt);
+    NextSample(plain, 100.0, kDt);
+    NextSample(plain, 100.0, kDt);
     EXPECT_EQ(fading.noiseState, plain.noiseState)
         << "both copies of the noise are evaluated on every crossfade sample";
 }
@@ -126,6 +127,6 @@ TEST(Oscillator, NoiseSequenceFromTheConstructionState) {
     Oscillator osc;
     osc.waveform = kWaveNoise;
     for (double value : expected)
-        EXPECT_DOUBLE_EQ(osc.Next(440.0, kDt), value) << "noise follows frac((x + 19)^2)";
+        EXPECT_DOUBLE_EQ(NextSample(osc, 440.0, kDt), value) << "noise follows frac((x + 19)^2)";
 }
 } // namespace

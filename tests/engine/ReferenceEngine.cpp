@@ -93,13 +93,13 @@ void ReferenceEngine::QueueMidi(const MidiMessage& message) {
 
 void ReferenceEngine::ApplyParamChange(int i, double v, double lo, double hi) {
     if (i == 8) {
-        params[38] = lo + hi - v;
+        params[kMixTargetSlot] = lo + hi - v;
     } else if (i == 13) {
     } else if (i == 16 || i == 17 || i == 19 || i == 21 || i == 22 || i == 24 || i == 28 ||
                i == 36) {
         params[i] = lo + hi - v;
     } else if (i == 34) {
-        params[34] = 8000 * ((v * 0.000125) * (v * 0.000125)) * (v < 0 ? -1 : 1);
+        params[kVibratoToCutoff] = 8000 * ((v * 0.000125) * (v * 0.000125)) * (v < 0 ? -1 : 1);
     } else {
         params[i] = v;
     }
@@ -115,10 +115,10 @@ void ReferenceEngine::ApplyParamChange(int i, double v, double lo, double hi) {
             o->crossfading = true;
             o->crossfadeAmount = 0.0;
         }
-        if (i == 1 || i == 2) vc.ratio1 = std::pow(1.0595, params[2] + params[1]);
-        if (i == 5 || i == 6) vc.ratio2 = std::pow(1.0595, params[6] + params[5]);
-        if (i == 3) vc.split1 = params[3] + 1, vc.inverse1 = 1 / (params[3] + 1);
-        if (i == 7) vc.split2 = params[7] + 1, vc.inverse2 = 1 / (params[7] + 1);
+        if (i == 1 || i == 2) vc.ratio1 = std::pow(1.0595, params[kOsc1Fine] + params[kOsc1Coarse]);
+        if (i == 5 || i == 6) vc.ratio2 = std::pow(1.0595, params[kOsc2Fine] + params[kOsc2Coarse]);
+        if (i == 3) vc.split1 = params[kOsc1Split] + 1, vc.inverse1 = 1 / (params[kOsc1Split] + 1);
+        if (i == 7) vc.split2 = params[kOsc2Split] + 1, vc.inverse2 = 1 / (params[kOsc2Split] + 1);
         if (i == 35 && k > 0) ReleaseVoice(vc);
     }
 }
@@ -130,7 +130,7 @@ void ReferenceEngine::ReleaseVoice(RefVoice& v) {
 }
 
 void ReferenceEngine::StartNote(RefVoice& v) {
-    const double loudness = ((v.velocity - 1) * params[20] + 1) * v.volume.value;
+    const double loudness = ((v.velocity - 1) * params[kVolVelocity] + 1) * v.volume.value;
     if (loudness == 0) {
         Osc* all[5] = {&v.fm, &v.o1, &v.o1p, &v.o2, &v.o2p};
         for (Osc* o : all) {
@@ -138,43 +138,44 @@ void ReferenceEngine::StartNote(RefVoice& v) {
             o->crossfading = false;
             o->crossfadeAmount = 1.0;
         }
-        if (params[3] < 0) v.o1p.phase = 0.33;
-        if (params[7] < 0) v.o2p.phase = 0.33;
+        if (params[kOsc1Split] < 0) v.o1p.phase = 0.33;
+        if (params[kOsc2Split] < 0) v.o2p.phase = 0.33;
         v.volume.value = v.modulation.value = v.vibrato.value = 0.0;
-        v.splitMix1 = params[3] != 0 ? 1.0 : 0.0;
-        v.splitMix2 = params[7] != 0 ? 1.0 : 0.0;
-        v.filterMix = params[12] != 0 ? 1.0 : 0.0;
+        v.splitMix1 = params[kOsc1Split] != 0 ? 1.0 : 0.0;
+        v.splitMix2 = params[kOsc2Split] != 0 ? 1.0 : 0.0;
+        v.filterMix = params[kFilterEnabled] != 0 ? 1.0 : 0.0;
     }
     v.volume.stage = v.modulation.stage = v.vibrato.stage = 0;
 }
 
 double ReferenceEngine::Render(RefVoice& v, double vib, double drift) {
     const double* p = params;
-    v.volume.Advance(p[16], p[17], p[18], p[19], dt);
-    v.modulation.Advance(p[21], p[22], p[23], p[24], dt);
-    v.vibrato.Advance(p[28], 0.5, 1.0, 0.5, dt);
-    const double volOut = ((v.velocity - 1) * p[20] + 1) * v.volume.value;
-    const double modOut = ((v.velocity - 1) * p[25] + 1) * v.modulation.value;
+    v.volume.Advance(p[kVolAttack], p[kVolDecay], p[kVolSustain], p[kVolRelease], dt);
+    v.modulation.Advance(p[kModAttack], p[kModDecay], p[kModSustain], p[kModRelease], dt);
+    v.vibrato.Advance(p[kVibratoDelay], 0.5, 1.0, 0.5, dt);
+    const double volOut = ((v.velocity - 1) * p[kVolVelocity] + 1) * v.volume.value;
+    const double modOut = ((v.velocity - 1) * p[kModVelocity] + 1) * v.modulation.value;
     if (volOut == 0 && v.low == 0) return 0.0;
-    v.current += (v.target - v.current) * p[36] * dt;
+    v.current += (v.target - v.current) * p[kGlideSpeed] * dt;
     const double vibOut = v.vibrato.value * vib;
-    const double t1 = (p[3] != 0 && v.o1p.waveform != 5) ? 1.0 : 0.0;
+    const double t1 = (p[kOsc1Split] != 0 && v.o1p.waveform != 5) ? 1.0 : 0.0;
     v.splitMix1 += (t1 - v.splitMix1) * 100 * dt;
-    const double t2 = (p[7] != 0 && v.o2p.waveform != 5) ? 1.0 : 0.0;
+    const double t2 = (p[kOsc2Split] != 0 && v.o2p.waveform != 5) ? 1.0 : 0.0;
     v.splitMix2 += (t2 - v.splitMix2) * 100 * dt;
     const double base = v.current * v.bend * (1 + drift);
     double f1 = v.ratio1 * base;
-    if (p[26] < 0) f1 = f1 * (1 + std::fabs(p[26]) * vibOut);
-    double f2 = v.ratio2 * base * (1 + std::fabs(p[26]) * vibOut);
-    const int fmMode = static_cast<int>(p[9]);
+    if (p[kVibratoAmount] < 0) f1 = f1 * (1 + std::fabs(p[kVibratoAmount]) * vibOut);
+    double f2 = v.ratio2 * base * (1 + std::fabs(p[kVibratoAmount]) * vibOut);
+    const int fmMode = static_cast<int>(p[kFmMode]);
     if (fmMode == 1 || fmMode == 2) {
-        const double depth = p[11] + p[10] + p[29] * volOut + p[31] * modOut + p[33] * vibOut;
+        const double depth = p[kFmFine] + p[kFmCoarse] + p[kVolToFm] * volOut +
+                             p[kModToFm] * modOut + p[kVibratoToFm] * vibOut;
         const double m = v.fm.Next(f1, dt);
         const double k = std::pow(1.0595, m * depth);
         if (fmMode == 1) f1 = f1 * k;
         if (fmMode == 2) f2 = f2 * k;
     }
-    const double w = p[8];
+    const double w = p[kOscMix];
     double o = 0.0;
     if (w < 0.99) {
         double a = v.o1.Next(f1 * v.split1, dt);
@@ -187,13 +188,14 @@ double ReferenceEngine::Render(RefVoice& v, double vib, double drift) {
         o = std::sqrt(w) * b + o;
     }
     const double xIn = volOut * o;
-    v.filterMix += ((p[12] != 0 ? 1.0 : 0.0) - v.filterMix) * 100 * dt;
+    v.filterMix += ((p[kFilterEnabled] != 0 ? 1.0 : 0.0) - v.filterMix) * 100 * dt;
     if (v.filterMix <= 0.01) return xIn;
-    const double fc = p[13] * (1 + drift) + p[30] * volOut + p[32] * modOut + p[34] * vibOut +
-                      p[15] * (v.current * v.bend);
+    const double fc = p[kFilterCutoff] * (1 + drift) + p[kVolToCutoff] * volOut +
+                      p[kModToCutoff] * modOut + p[kVibratoToCutoff] * vibOut +
+                      p[kFilterKeyTracking] * (v.current * v.bend);
     double g = 2 * std::sin(kPiRef * fc * dt);
     g = std::min(std::max(g, 0.01), 1.0);
-    const double q = std::min(1 - std::pow(g, 5), p[14]);
+    const double q = std::min(1 - std::pow(g, 5), p[kFilterResonance]);
     const double d = 1 - q;
     const double high = xIn - (d * v.band + v.low);
     v.band = g * high + v.band;
@@ -208,7 +210,7 @@ void ReferenceEngine::Handle(const MidiMessage& m) {
     const int note = m.data1;
     const double velocity = std::pow(m.data2 * 0.0078125, 1.25);
     if (kind == 9 && velocity == 0) kind = 8;
-    const int mode = static_cast<int>(params[35]);
+    const int mode = static_cast<int>(params[kVoiceMode]);
     auto freq = [](int n) { return 440 * std::pow(1.0595, n - 69); };
     if (kind == 8) {
         held.erase(std::remove(held.begin(), held.end(), note), held.end());
@@ -225,7 +227,7 @@ void ReferenceEngine::Handle(const MidiMessage& m) {
         if (mode == 0) {
             auto isFree = [](const RefVoice& v) { return v.volume.stage >= 2; };
             auto loud = [&](const RefVoice& v) {
-                return ((v.velocity - 1) * params[20] + 1) * v.volume.value;
+                return ((v.velocity - 1) * params[kVolVelocity] + 1) * v.volume.value;
             };
             int best = 0;
             for (int k = 1; k < 8; ++k) {
@@ -270,9 +272,9 @@ void ReferenceEngine::RenderBlock(double* const* outputs, int frameCount, double
         // At the block's last sample every queued message is due, however late its offset.
         while (front < queue.size() && (queue[front].offset <= s || s == frameCount - 1))
             Handle(queue[front++]);
-        params[8] += (params[38] - params[8]) * 100 * dt;
-        params[13] += (cutoffTarget - params[13]) * 100 * dt;
-        const double vib = vibratoOsc.Next(params[27], dt);
+        params[kOscMix] += (params[kMixTargetSlot] - params[kOscMix]) * 100 * dt;
+        params[kFilterCutoff] += (cutoffTarget - params[kFilterCutoff]) * 100 * dt;
+        const double vib = vibratoOsc.Next(params[kVibratoFrequency], dt);
         uint32_t t = x ^ (x << 16);
         t ^= t >> 5;
         t ^= t << 1;
@@ -287,6 +289,6 @@ void ReferenceEngine::RenderBlock(double* const* outputs, int frameCount, double
         double sum = 0.0;
         for (RefVoice& v : voices)
             sum += Render(v, vib, drift);
-        outputs[1][s] = outputs[0][s] = params[37] * sum;
+        outputs[1][s] = outputs[0][s] = params[kMasterVolume] * sum;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MidiMessage.h"
+#include "ParamId.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ public:
     // x, y, z: the drift generator's state words at the moment the comparison starts.
     ReferenceEngine(uint32_t x, uint32_t y, uint32_t z);
 
-    double params[39] = {};
+    double params[kParamSlots] = {};
 
     void SetSampleRate(double sampleRate) { dt = 1.0 / sampleRate; }
     void QueueMidi(const MidiMessage& message);

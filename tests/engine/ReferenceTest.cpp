@@ -43,30 +43,35 @@ double MaxDifference(int frames, const std::function<void(SynthEngine&)>& setUp,
     return worst;
 }
 
-TEST(ReferenceRender, DefaultsMatchTheFormulas) {
-    const double worst = MaxDifference(
-        256, [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); },
-        [](ReferenceEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); }, kPolyMoves,
-        std::size(kPolyMoves));
-    std::printf("defaults: largest difference %.3g\n", worst);
-    EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
+template <class Engine> void PolyDefaults(Engine& e) {
+    ApplyDefaults(e);
+    SetParam(e, kVoiceMode, 0);
 }
 
-TEST(ReferenceRender, HeavySettingsMatchTheFormulas) {
-    const double worst = MaxDifference(
-        1000, [](SynthEngine& e) { ApplyHeavy(e); }, [](ReferenceEngine& e) { ApplyHeavy(e); },
-        kPolyMoves, std::size(kPolyMoves));
-    std::printf("heavy: largest difference %.3g\n", worst);
-    EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
+TEST(ReferenceRender, SettingsMatchTheFormulas) {
+    const struct {
+        const char* name;
+        int frames;
+        void (*setUp)(SynthEngine&);
+        void (*setUpReference)(ReferenceEngine&);
+        const ParamMove* moves;
+        size_t moveCount;
+    } kRenders[] = {
+        {"defaults", 256, PolyDefaults<SynthEngine>, PolyDefaults<ReferenceEngine>, kPolyMoves,
+         std::size(kPolyMoves)},
+        {"heavy", 1000, ApplyHeavy<SynthEngine>, ApplyHeavy<ReferenceEngine>, kPolyMoves,
+         std::size(kPolyMoves)},
+        {"waveforms and modes", 64, ApplyDefaults<SynthEngine>, ApplyDefaults<ReferenceEngine>,
+         kWaveMoves, std::size(kWaveMoves)},
+    };
+    for (const auto& r : kRenders) {
+        const double worst =
+            MaxDifference(r.frames, r.setUp, r.setUpReference, r.moves, r.moveCount);
+        std::printf("%s: largest difference %.3g\n", r.name, worst);
+        EXPECT_LE(worst, 1e-9) << r.name << ": every sample agrees with the plain formulas";
+    }
 }
 
-TEST(ReferenceRender, WaveformsAndModesMatchTheFormulas) {
-    const double worst = MaxDifference(
-        64, [](SynthEngine& e) { ApplyDefaults(e); }, [](ReferenceEngine& e) { ApplyDefaults(e); },
-        kWaveMoves, std::size(kWaveMoves));
-    std::printf("waveforms and modes: largest difference %.3g\n", worst);
-    EXPECT_LE(worst, 1e-9) << "every sample agrees with the plain formulas";
-}
 // The costliest factory programs, each through a held chord, its release and a second chord.
 TEST(ReferenceRender, HeavyFactoryProgramsMatchTheFormulas) {
     const struct {
@@ -75,7 +80,7 @@ TEST(ReferenceRender, HeavyFactoryProgramsMatchTheFormulas) {
     } kPrograms[] = {
         {"Echo Chrome", kEchoChromeProgram}, {"Horn", kHornProgram}, {"Plng", kPlngProgram}};
     for (const auto& program : kPrograms) {
-        const Score chord{kChordScore, std::size(kChordScore), program.values[13]};
+        const Score chord{kChordScore, std::size(kChordScore), program.values[kFilterCutoff]};
         const double worst = MaxDifference(
             256, [&](SynthEngine& e) { ApplyProgram(e, program.values); },
             [&](ReferenceEngine& e) { ApplyProgram(e, program.values); }, nullptr, 0, chord);

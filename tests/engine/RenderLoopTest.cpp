@@ -12,7 +12,7 @@ class RenderLoop : public ::testing::Test {
 protected:
     RenderLoop() {
         ApplyDefaults(engine);
-        SetParam(engine, 35, 0);
+        SetParam(engine, kVoiceMode, 0);
     }
 
     void PlayChord() {
@@ -53,7 +53,7 @@ TEST_F(RenderLoop, ChannelsAreIdenticalAndMasterVolumeScales) {
         peak = std::fmax(peak, std::fabs(y));
     EXPECT_GT(peak, 0.1) << "the chord is audible";
 
-    SetParam(engine, 37, 0.0);
+    SetParam(engine, kMasterVolume, 0.0);
     const Rendered muted = Render(engine, 4096);
     for (double y : muted.left)
         ASSERT_EQ(y, 0.0) << "master volume 0 gives exact silence";
@@ -61,23 +61,23 @@ TEST_F(RenderLoop, ChannelsAreIdenticalAndMasterVolumeScales) {
 
 TEST_F(RenderLoop, SmoothedSlotsCoverAboutSixtyThreePercentIn441Samples) {
     engine.SetSampleRate(44100.0);
-    SetParam(engine, 8, 0.0); // mix target 1, slot 8 starts at 0
-    ASSERT_EQ(engine.paramValues[8], 0.0) << "the mix slot is left to the smoothing";
-    engine.paramValues[13] = 1000.0;
+    SetParam(engine, kOscMix, 0.0); // mix target 1, the smoothed mix starts at 0
+    ASSERT_EQ(engine.paramValues[kOscMix], 0.0) << "the mix slot is left to the smoothing";
+    engine.paramValues[kFilterCutoff] = 1000.0;
     Render(engine, 441, 2000.0);
     const double covered = 1.0 - std::pow(1.0 - 100.0 / 44100.0, 441.0);
-    EXPECT_NEAR(engine.paramValues[13], 1000.0 + 1000.0 * covered, 1e-9)
+    EXPECT_NEAR(engine.paramValues[kFilterCutoff], 1000.0 + 1000.0 * covered, 1e-9)
         << "the cutoff follows its target with a 10 ms lag";
-    EXPECT_NEAR(engine.paramValues[8], covered, 1e-12) << "the mix follows its target too";
+    EXPECT_NEAR(engine.paramValues[kOscMix], covered, 1e-12) << "the mix follows its target too";
     EXPECT_NEAR(covered, 0.63, 0.01) << "which is about 63 % after 441 samples";
 }
 
 TEST_F(RenderLoop, RingingFilterKeepsAVoiceRunningAfterItsEnvelope) {
     engine.SetSampleRate(44100.0);
-    SetParam(engine, 12, 1);
-    SetParam(engine, 13, 200);
-    SetParam(engine, 14, 1);
-    SetParam(engine, 19, 0.5); // fastest release
+    SetParam(engine, kFilterEnabled, 1);
+    SetParam(engine, kFilterCutoff, 200);
+    SetParam(engine, kFilterResonance, 1);
+    SetParam(engine, kVolRelease, 0.5); // fastest release
     SendMidi(engine, 0x90, 36, 127);
     Render(engine, 4410, 200.0);
     SendMidi(engine, 0x80, 36, 0);
@@ -90,7 +90,7 @@ TEST_F(RenderLoop, RingingFilterKeepsAVoiceRunningAfterItsEnvelope) {
     EXPECT_NE(v.filter.low, before) << "a ringing voice is still computed";
     EXPECT_NE(tail.left.back(), 0.0) << "and still heard";
 
-    SetParam(engine, 12, 0);
+    SetParam(engine, kFilterEnabled, 0);
     Render(engine, 4410, 200.0);
     ASSERT_NE(v.filter.low, 0.0) << "switching the filter off freezes a non-zero low";
     const Rendered bypassed = Render(engine, 64, 200.0);

@@ -65,7 +65,7 @@ template <class Engine> struct Player {
     }
 };
 
-// What is played: the notes, and the cutoff the host's parameter 13 starts at.
+// What is played: the notes, and the cutoff "Filter cutoff" starts at.
 struct Score {
     const Event* events;
     size_t size;
@@ -74,14 +74,39 @@ struct Score {
 
 inline const Score kMixedScore{kScore, std::size(kScore), 8000.0};
 
-inline const ParamMove kPolyMoves[] = {{4.5, 8, 0.5}, {6.5, 3, -0.02}, {8.0, 0, 3}};
+inline const ParamMove kPolyMoves[] = {
+    {4.5, kOscMix, 0.5}, {6.5, kOsc1Split, -0.02}, {8.0, kOsc1Waveform, 3}};
 
 // Every waveform, crossfades, FM mode 1, mono and legato modes and a moving cutoff.
 inline const ParamMove kWaveMoves[] = {
-    {0.0, 9, 1},    {0.0, 10, 12},   {0.0, 29, 5}, {0.0, 12, 1},     {0.0, 14, 0.7},
-    {0.0, 8, 0.6},  {0.0, 0, 1},     {0.0, 4, 4},  {0.0, 7, 0.02},   {0.0, 26, 0.08},
-    {0.0, 28, 990}, {0.0, 13, 1500}, {1.0, 0, 5},  {1.5, 4, 0},      {2.2, 35, 1},
-    {2.5, 0, 3},    {3.0, 13, 600},  {3.3, 4, 1},  {4.0, 35, 2},     {4.4, 9, 2},
-    {5.1, 0, 7},    {5.2, 0, 1},     {6.0, 4, 5},  {6.5, 15, -1},    {7.0, 13, 6000},
-    {7.5, 36, 800}, {8.0, 12, 0},    {8.7, 12, 1}, {9.0, 3, -0.025}, {9.5, 0, 4},
+    {0.0, kFmMode, 1},
+    {0.0, kFmCoarse, 12},
+    {0.0, kVolToFm, 5},
+    {0.0, kFilterEnabled, 1},
+    {0.0, kFilterResonance, 0.7},
+    {0.0, kOscMix, 0.6},
+    {0.0, kOsc1Waveform, 1},
+    {0.0, kOsc2Waveform, 4},
+    {0.0, kOsc2Split, 0.02},
+    {0.0, kVibratoAmount, 0.08},
+    {0.0, kVibratoDelay, 990},
+    {0.0, kFilterCutoff, 1500},
+    {1.0, kOsc1Waveform, 5},
+    {1.5, kOsc2Waveform, 0},
+    {2.2, kVoiceMode, 1},
+    {2.5, kOsc1Waveform, 3},
+    {3.0, kFilterCutoff, 600},
+    {3.3, kOsc2Waveform, 1},
+    {4.0, kVoiceMode, 2},
+    {4.4, kFmMode, 2},
+    {5.1, kOsc1Waveform, 7},
+    {5.2, kOsc1Waveform, 1},
+    {6.0, kOsc2Waveform, 5},
+    {6.5, kFilterKeyTracking, -1},
+    {7.0, kFilterCutoff, 6000},
+    {7.5, kGlideSpeed, 800},
+    {8.0, kFilterEnabled, 0},
+    {8.7, kFilterEnabled, 1},
+    {9.0, kOsc1Split, -0.025},
+    {9.5, kOsc1Waveform, 4},
 };

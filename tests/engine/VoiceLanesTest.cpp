@@ -37,7 +37,8 @@ std::vector<double> VoiceStates(const SynthEngine& engine) {
         const Oscillator* oscillators[] = {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2,
                                            &v.osc2Partner};
         for (const Oscillator* o : oscillators)
-            fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator});
+            fields.insert(fields.end(),
+                          {o->phase, o->phaseIncrement, o->integrator, o->noiseState});
         fields.insert(fields.end(), {v.filter.band, v.filter.low, v.filter.mix, v.currentFrequency,
                                      v.osc1SplitMix, v.osc2SplitMix});
     }
@@ -86,25 +87,32 @@ const Event kFewNotes[] = {
 // The extremes the lanes hand back to the scalar functions: increments beyond a cycle per
 // sample, FM exponents past the series, cutoffs beyond the clamp, at a low sample rate.
 const ParamMove kExtremeMoves[] = {
-    {0.0, 9, 1},     {0.0, 10, 48}, {0.0, 31, 24}, {0.0, 29, 24},    {0.0, 12, 1},  {0.0, 13, 8000},
-    {0.0, 30, 8000}, {0.0, 15, 1},  {0.0, 0, 1},   {0.0, 4, 3},      {0.0, 8, 0.5}, {0.0, 14, 1},
-    {1.0, 0, 4},     {1.5, 4, 0},   {2.0, 9, 2},   {2.5, 30, -8000}, {2.5, 13, 20},
+    {0.0, kFmMode, 1},          {0.0, kFmCoarse, 48},         {0.0, kModToFm, 24},
+    {0.0, kVolToFm, 24},        {0.0, kFilterEnabled, 1},     {0.0, kFilterCutoff, 8000},
+    {0.0, kVolToCutoff, 8000},  {0.0, kFilterKeyTracking, 1}, {0.0, kOsc1Waveform, 1},
+    {0.0, kOsc2Waveform, 3},    {0.0, kOscMix, 0.5},          {0.0, kFilterResonance, 1},
+    {1.0, kOsc1Waveform, 4},    {1.5, kOsc2Waveform, 0},      {2.0, kFmMode, 2},
+    {2.5, kVolToCutoff, -8000}, {2.5, kFilterCutoff, 20},
 };
 
 // Settings no host can reach, which the engine still renders: split partners running backwards
 // (negative phases for the sine and the pulse) and an FM depth whose exponent nears 705.
 const ParamMove kBeyondRangeMoves[] = {
-    {0.0, 0, 0}, {0.0, 4, 4},        {0.0, 3, -1.5}, {0.0, 7, -1.7}, {0.0, 8, 0.5},
-    {0.0, 9, 1}, {0.0, 10, 12197.0}, {1.0, 10, 0},   {1.5, 9, 0},
+    {0.0, kOsc1Waveform, 0},   {0.0, kOsc2Waveform, 4}, {0.0, kOsc1Split, -1.5},
+    {0.0, kOsc2Split, -1.7},   {0.0, kOscMix, 0.5},     {0.0, kFmMode, 1},
+    {0.0, kFmCoarse, 12197.0}, {1.0, kFmCoarse, 0},     {1.5, kFmMode, 0},
 };
 
 // Switches flipped under a held chord, so that every voice of a group goes through the fades:
 // the filter off (its mix decaying below the bypass level) and on, splits off and on, the mix
 // through both ends, waveforms changing (the crossfades are voice by voice), the FM mode.
 const ParamMove kToggleMoves[] = {
-    {0.5, 12, 0}, {1.2, 12, 1},  {1.6, 3, 0}, {2.0, 3, 0.01}, {2.2, 7, 0},    {2.4, 8, 0},
-    {2.8, 8, 1},  {3.2, 8, 0.3}, {3.5, 0, 3}, {3.8, 4, 1},    {4.2, 9, 1},    {4.6, 9, 0},
-    {5.5, 12, 0}, {6.5, 0, 4},   {7.0, 4, 0}, {7.5, 12, 1},   {8.0, 36, 900}, {8.1, 35, 1},
+    {0.5, kFilterEnabled, 0}, {1.2, kFilterEnabled, 1}, {1.6, kOsc1Split, 0},
+    {2.0, kOsc1Split, 0.01},  {2.2, kOsc2Split, 0},     {2.4, kOscMix, 0},
+    {2.8, kOscMix, 1},        {3.2, kOscMix, 0.3},      {3.5, kOsc1Waveform, 3},
+    {3.8, kOsc2Waveform, 1},  {4.2, kFmMode, 1},        {4.6, kFmMode, 0},
+    {5.5, kFilterEnabled, 0}, {6.5, kOsc1Waveform, 4},  {7.0, kOsc2Waveform, 0},
+    {7.5, kFilterEnabled, 1}, {8.0, kGlideSpeed, 900},  {8.1, kVoiceMode, 1},
 };
 
 // A note joining a group whose split levels have just begun to rise: its own starts full. Each
@@ -113,8 +121,16 @@ const Event kLateNote[] = {
     {0.00, 0x90, 60, 100},     {0.00, 0x90, 64, 100}, {0.00, 0x90, 67, 100},
     {0.998469, 0x90, 72, 100}, {1.80, 0x80, 64, 0},   {1.898243, 0x90, 76, 90},
 };
-const ParamMove kLateNoteMoves[] = {{0.5, 3, 0},     {0.5, 7, 0}, {1.0, 3, 0.02},
-                                    {1.0, 7, -0.02}, {1.5, 3, 0}, {1.9, 3, 0.01}};
+const ParamMove kLateNoteMoves[] = {{0.5, kOsc1Split, 0},    {0.5, kOsc2Split, 0},
+                                    {1.0, kOsc1Split, 0.02}, {1.0, kOsc2Split, -0.02},
+                                    {1.5, kOsc1Split, 0},    {1.9, kOsc1Split, 0.01}};
+
+// Noise in both pairs with both splits on, under a chord: the lanes carry each voice's noise
+// state, and the partners' levels fade out.
+const ParamMove kNoiseMoves[] = {
+    {0.0, kOsc1Waveform, 5},  {0.0, kOsc2Waveform, 5}, {0.0, kOsc1Split, 0.02},
+    {0.0, kOsc2Split, -0.01}, {2.0, kOsc2Waveform, 2}, {3.0, kOsc1Split, 0},
+};
 
 const Event kHighChord[] = {
     {0.00, 0x90, 127, 127}, {0.00, 0x90, 120, 100}, {0.00, 0x90, 100, 90}, {0.00, 0x90, 90, 64},
@@ -122,10 +138,14 @@ const Event kHighChord[] = {
 };
 
 TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
-    SynthEngine probe;
-    if (!probe.SetVoiceLanes(4)) GTEST_SKIP() << "this processor has no AVX2";
+    std::vector<int> widths;
+    for (int width : {4, 8}) {
+        SynthEngine probe;
+        if (probe.SetVoiceLanes(width)) widths.push_back(width);
+    }
+    if (widths.empty()) GTEST_SKIP() << "this processor has no vector lanes";
     auto defaults = [](SynthEngine& e) { ApplyDefaults(e); };
-    auto poly = [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, 35, 0); };
+    auto poly = [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, kVoiceMode, 0); };
     auto heavy = [](SynthEngine& e) { ApplyHeavy(e); };
     auto program = [](const double* values) {
         return [values](SynthEngine& e) { ApplyProgram(e, values); };
@@ -144,6 +164,8 @@ TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
          128, 9.0},
         {"a note joining rising splits", heavy, late, kLateNoteMoves, std::size(kLateNoteMoves),
          44100.0, 256, 2.5},
+        {"noise under a chord", heavy, chord, kNoiseMoves, std::size(kNoiseMoves), 44100.0, 256,
+         4.0},
         {"Echo Chrome", program(kEchoChromeProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Horn", program(kHornProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Plng", program(kPlngProgram), chord, nullptr, 0, 44100.0, 97, 9.0},
@@ -154,17 +176,19 @@ TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
     };
     const DriftState start = DriftGenerator::Snapshot();
     for (const Performance& p : kPerformances) {
-        const Played lanes = Play(p, 4, start);
         const Played single = Play(p, 0, start);
-        ASSERT_EQ(lanes.left.size(), single.left.size());
         double level = 0.0;
         for (double x : single.left)
             level = std::max(level, std::fabs(x));
-        EXPECT_EQ(Differing(lanes.left, single.left), 0u)
-            << p.name << ": every sample identical to the bit";
-        EXPECT_EQ(Differing(lanes.states, single.states), 0u)
-            << p.name << ": every voice ends in the identical state";
         EXPECT_GT(level, 0.01) << p.name << ": the performance is heard";
+        for (int width : widths) {
+            const Played lanes = Play(p, width, start);
+            ASSERT_EQ(lanes.left.size(), single.left.size());
+            EXPECT_EQ(Differing(lanes.left, single.left), 0u)
+                << p.name << ", " << width << " lanes: every sample identical to the bit";
+            EXPECT_EQ(Differing(lanes.states, single.states), 0u)
+                << p.name << ", " << width << " lanes: every voice ends in the identical state";
+        }
     }
 }
 } // namespace

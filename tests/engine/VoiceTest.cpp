@@ -13,7 +13,7 @@ class VoicePath : public ::testing::Test {
 protected:
     VoicePath() {
         ApplyDefaults(engine);
-        SetParam(engine, 35, 0);
+        SetParam(engine, kVoiceMode, 0);
         engine.SetSampleRate(44100.0);
     }
     SynthEngine engine;
@@ -34,7 +34,7 @@ TEST_F(VoicePath, NoteFromSilencePlacesSplitPartners) {
     for (const Case& c : cases) {
         SynthEngine e;
         ApplyDefaults(e);
-        SetParam(e, 3, c.split);
+        SetParam(e, kOsc1Split, c.split);
         e.SetSampleRate(44100.0);
         SendMidi(e, 0x90, 60, 100);
         Render(e, 1);
@@ -48,8 +48,8 @@ TEST_F(VoicePath, NoteFromSilencePlacesSplitPartners) {
 }
 
 TEST_F(VoicePath, NoisePartnerFadesOutAfterTheStart) {
-    SetParam(engine, 0, 5);
-    SetParam(engine, 3, 0.02);
+    SetParam(engine, kOsc1Waveform, 5);
+    SetParam(engine, kOsc1Split, 0.02);
     SendMidi(engine, 0x90, 60, 100);
     Render(engine, 1);
     EXPECT_GT(engine.VoiceAt(0).osc1SplitMix, 0.99) << "the partner starts at full level";
@@ -59,8 +59,8 @@ TEST_F(VoicePath, NoisePartnerFadesOutAfterTheStart) {
 }
 
 TEST_F(VoicePath, StolenVoiceJumpsInPitchAndReattacksFromItsLevel) {
-    SetParam(engine, 17, 0.5); // fastest decay
-    SetParam(engine, 18, 0.5); // to half level
+    SetParam(engine, kVolDecay, 0.5);   // fastest decay
+    SetParam(engine, kVolSustain, 0.5); // to half level
     for (int k = 0; k < 8; ++k)
         SendMidi(engine, 0x90, static_cast<uint8_t>(40 + k), 100);
     Render(engine, 44100);
@@ -87,10 +87,10 @@ TEST_F(VoicePath, VibratoAmountSignChoosesTheOscillators) {
     for (const Case& c : cases) {
         SynthEngine e;
         ApplyDefaults(e);
-        SetParam(e, 8, 0.5);   // both pairs heard
-        SetParam(e, 28, 0.1);  // vibrato at once
-        SetParam(e, 27, 10.0); // ten cycles a second
-        SetParam(e, 26, c.amount);
+        SetParam(e, kOscMix, 0.5);            // both pairs heard
+        SetParam(e, kVibratoDelay, 0.1);      // vibrato at once
+        SetParam(e, kVibratoFrequency, 10.0); // ten cycles a second
+        SetParam(e, kVibratoAmount, c.amount);
         e.SetSampleRate(44100.0);
         SendMidi(e, 0x90, 60, 100);
         Render(e, 4410);
@@ -114,9 +114,9 @@ TEST_F(VoicePath, VibratoAmountSignChoosesTheOscillators) {
 // A fast decay to sustain 0 would sit on a subnormal fixed point for ever (each step rounds
 // back to the same tiny value); the modulation envelope settles at 0 instead, in both renders.
 TEST_F(VoicePath, ModulationEnvelopeDecaysToExactlyZero) {
-    SetParam(engine, 21, 0.5); // attack and decay at 1000 per second
-    SetParam(engine, 22, 0.5);
-    SetParam(engine, 23, 0.0);
+    SetParam(engine, kModAttack, 0.5); // attack and decay at 1000 per second
+    SetParam(engine, kModDecay, 0.5);
+    SetParam(engine, kModSustain, 0.0);
     for (int width : {0, 4}) {
         if (!engine.SetVoiceLanes(width)) continue;
         SendMidi(engine, 0x90, 60 + width, 100);

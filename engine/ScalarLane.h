@@ -1,0 +1,47 @@
+// The value, mask and stage types of voice-by-voice rendering, for the kernel's templates.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Every kernel step is written once over a lane type L: here one voice, where a mask is a bool
+// and a masked update is a plain branch; the vector lanes (VectorLanes.h) keep the same source.
+// In an unnamed namespace, so that each translation unit's instantiations of the kernel are its
+// own: a vector unit built for another processor can never lend one of them to this code.
+namespace {
+struct ScalarLane {
+    static constexpr int kWidth = 1;
+    using Value = double;
+    using Mask = bool;
+    using Bits = uint64_t;
+    using Stage = int32_t;
+
+    static double Splat(double x) { return x; }
+    static bool SplatMask(bool b) { return b; }
+    static bool Any(bool m) { return m; }
+    static bool All(bool m) { return m; }
+    static bool Not(bool m) { return !m; }
+    static double Select(bool m, double a, double b) { return m ? a : b; }
+    static int32_t SelectStage(bool m, int32_t a, int32_t b) { return m ? a : b; }
+    static double Abs(double x) { return std::fabs(x); }
+    static double Min(double a, double b) { return std::min(a, b); }
+    static double Max(double a, double b) { return std::max(a, b); }
+    static double Trunc(double x) { return std::trunc(x); }
+    static uint64_t AsBits(double x) {
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    static double FromBits(uint64_t bits) {
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    }
+    // The library's (or another exact) result where the fast formula does not hold.
+    template <class Scalar> static double Patch(bool outside, double fast, double x, Scalar f) {
+        return outside ? f(x) : fast;
+    }
+};
+} // namespace

@@ -1,0 +1,220 @@
+// Voices side by side, one per lane of a vector register: the lane types, load and store, and
+// the group renderer.
+//
+// Include only inside a target region that enables the vector width (VoiceLanes.cpp,
+// VoiceLanesAvx512.cpp), after every header that defines ordinary inline functions: what is
+// defined here takes the region's instructions, and lives in an unnamed namespace so that it
+// stays the including file's own. No fused multiply-add is ever formed (the engine is built with
+// -ffp-contract=off), so each lane rounds exactly as the scalar code does.
+#pragma once
+
+#include "VoiceSteps.h"
+
+namespace {
+// The vectors of N doubles and of their bit patterns (the attribute takes no template argument).
+template <int N> struct LaneVectors;
+template <> struct LaneVectors<4> {
+    typedef double Value __attribute__((vector_size(32)));
+    typedef uint64_t Bits __attribute__((vector_size(32)));
+};
+template <> struct LaneVectors<8> {
+    typedef double Value __attribute__((vector_size(64)));
+    typedef uint64_t Bits __attribute__((vector_size(64)));
+};
+
+// N voices, one per lane: the lane type of the kernel's templates (see ScalarLane.h).
+template <int N> struct VectorLanes {
+    static constexpr int kWidth = N;
+    using Value = typename LaneVectors<N>::Value;
+    using Bits = typename LaneVectors<N>::Bits;
+    using Mask = decltype(Value{} < Value{}); // all ones where true
+    using Stage = Mask;
+
+    [[gnu::always_inline]] static Value Splat(double x) {
+        Value v;
+        for (int j = 0; j < N; ++j)
+            v[j] = x;
+        return v;
+    }
+    [[gnu::always_inline]] static Mask SplatMask(bool b) {
+        Mask m;
+        for (int j = 0; j < N; ++j)
+            m[j] = b ? -1 : 0;
+        return m;
+    }
+    [[gnu::always_inline]] static int LaneBitsSet(Mask m) {
+        if constexpr (N == 4) {
+            return _mm256_movemask_pd((__m256d)m);
+        } else {
+            return _mm512_test_epi64_mask((__m512i)m, (__m512i)m);
+        }
+    }
+    [[gnu::always_inline]] static bool Any(Mask m) { return LaneBitsSet(m) != 0; }
+    [[gnu::always_inline]] static bool All(Mask m) { return LaneBitsSet(m) == (1 << N) - 1; }
+    [[gnu::always_inline]] static Mask Not(Mask m) { return ~m; }
+    [[gnu::always_inline]] static Value Select(Mask m, Value a, Value b) { return m ? a : b; }
+    [[gnu::always_inline]] static Stage SelectStage(Mask m, int32_t a, Stage b) {
+        Stage s;
+        for (int j = 0; j < N; ++j)
+            s[j] = a;
+        return m ? s : b;
+    }
+    [[gnu::always_inline]] static Value Abs(Value x) {
+        return (Value)((Bits)x & 0x7fffffffffffffffu);
+    }
+    // std::min and std::max as the scalar code calls them: max(a, b) is a < b ? b : a.
+    [[gnu::always_inline]] static Value Min(Value a, Value b) { return b < a ? b : a; }
+    [[gnu::always_inline]] static Value Max(Value a, Value b) { return a < b ? b : a; }
+    [[gnu::always_inline]] static Value Trunc(Value x) {
+        constexpr int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+        if constexpr (N == 4) {
+            return (Value)_mm256_round_pd((__m256d)x, kTowardZero);
+        } else {
+            // The masked form: the plain one reads an undefined register GCC warns about.
+            return (Value)_mm512_mask_roundscale_pd((__m512d)x, 0xff, (__m512d)x, kTowardZero);
+        }
+    }
+    [[gnu::always_inline]] static Bits AsBits(Value x) { return (Bits)x; }
+    [[gnu::always_inline]] static uint64_t AsBits(double x) {
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    [[gnu::always_inline]] static Value FromBits(Bits bits) { return (Value)bits; }
+    // Arguments outside the range the fast formula covers go to the scalar function, lane by
+    // lane.
+    template <class Scalar>
+    [[gnu::always_inline]] static Value Patch(Mask outside, Value fast, Value x, Scalar f) {
+        if (Any(outside)) {
+            for (int j = 0; j < N; ++j)
+                if (outside[j]) fast[j] = f(x[j]);
+        }
+        return fast;
+    }
+};
+
+// The state of N voices, a field of Voice per lane vector, under the same names.
+template <class L> struct OscillatorLanes {
+    typename L::Value phase, phaseIncrement, integrator, noiseState;
+};
+template <class L> struct EnvelopeLanes {
+    typename L::Stage stage;
+    typename L::Value value;
+};
+template <class L> struct FilterLanes { typename L::Value band, low, mix; };
+template <class L> struct VoicesInLanes {
+    EnvelopeLanes<L> volumeEnvelope, modulationEnvelope, vibratoEnvelope;
+    FilterLanes<L> filter;
+    typename L::Value currentFrequency, targetFrequency, pitchBend, velocity;
+    typename L::Value osc1Ratio, osc1SplitRatio, osc1SplitInverse, osc1SplitMix;
+    typename L::Value osc2Ratio, osc2SplitRatio, osc2SplitInverse, osc2SplitMix;
+    OscillatorLanes<L> modulator, osc1, osc1Partner, osc2, osc2Partner;
+};
+
+// The fields a lane reads and writes; Load and Store walk the same list. `visit` gets each
+// field's lane vector and the voice's own field.
+template <class VoiceRef, class LanesRef, class Visit>
+void ForEachField(VoiceRef& v, LanesRef& l, Visit visit) {
+    auto osc = [&](auto& lanes, auto& scalar) {
+        visit(lanes.phase, scalar.phase);
+        visit(lanes.phaseIncrement, scalar.phaseIncrement);
+        visit(lanes.integrator, scalar.integrator);
+        visit(lanes.noiseState, scalar.noiseState);
+    };
+    auto env = [&](auto& lanes, auto& scalar) {
+        visit(lanes.value, scalar.value);
+        visit(lanes.stage, scalar.stage);
+    };
+    env(l.volumeEnvelope, v.volumeEnvelope);
+    env(l.modulationEnvelope, v.modulationEnvelope);
+    env(l.vibratoEnvelope, v.vibratoEnvelope);
+    visit(l.filter.band, v.filter.band);
+    visit(l.filter.low, v.filter.low);
+    visit(l.filter.mix, v.filter.mix);
+    visit(l.currentFrequency, v.currentFrequency);
+    visit(l.targetFrequency, v.targetFrequency);
+    visit(l.pitchBend, v.pitchBend);
+    visit(l.velocity, v.velocity);
+    visit(l.osc1Ratio, v.osc1Ratio);
+    visit(l.osc1SplitRatio, v.osc1SplitRatio);
+    visit(l.osc1SplitInverse, v.osc1SplitInverse);
+    visit(l.osc1SplitMix, v.osc1SplitMix);
+    visit(l.osc2Ratio, v.osc2Ratio);
+    visit(l.osc2SplitRatio, v.osc2SplitRatio);
+    visit(l.osc2SplitInverse, v.osc2SplitInverse);
+    visit(l.osc2SplitMix, v.osc2SplitMix);
+    osc(l.modulator, v.modulator);
+    osc(l.osc1, v.osc1);
+    osc(l.osc1Partner, v.osc1Partner);
+    osc(l.osc2, v.osc2);
+    osc(l.osc2Partner, v.osc2Partner);
+}
+
+template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l) {
+    for (int j = 0; j < L::kWidth; ++j)
+        ForEachField(voices[j], l, [j](auto& lanes, const auto& field) { lanes[j] = field; });
+}
+
+template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices) {
+    for (int j = 0; j < L::kWidth; ++j)
+        ForEachField(voices[j], l, [j](const auto& lanes, auto& field) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(lanes[j]);
+        });
+}
+
+// The lanes follow one waveform per oscillator pair, each voice's, as long as none crossfades.
+// A voice at rest stays so through the run (only a message wakes it, and a message ends the
+// run), so its lane changes nothing and its oscillators do not count.
+template <class L> bool LanesCover(const Voice* voices) {
+    for (int j = 0; j < L::kWidth; ++j) {
+        const Voice& v = voices[j];
+        if (v.AtRest()) continue;
+        const Oscillator* oscillators[] = {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2,
+                                           &v.osc2Partner};
+        for (const Oscillator* o : oscillators)
+            if (o->crossfading) return false;
+        if (v.modulator.waveform != kWaveSine || v.osc1.waveform != voices[0].osc1.waveform ||
+            v.osc1Partner.waveform != voices[0].osc1.waveform ||
+            v.osc2.waveform != voices[0].osc2.waveform ||
+            v.osc2Partner.waveform != voices[0].osc2.waveform)
+            return false;
+    }
+    return true;
+}
+
+template <class L>
+void RenderLaneRun(Voice* voices, const VoiceInputs& in, int first, int end,
+                   double* const* outputs) {
+    VoicesInLanes<L> v;
+    LoadLanes(voices, v);
+    const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform};
+    typename L::Value samples[kRunLength];
+    for (int i = first; i < end; ++i)
+        samples[i - first] = VoiceSample<L>(v, run, i);
+    StoreLanes(v, voices);
+    for (int j = 0; j < L::kWidth; ++j)
+        for (int i = first; i < end; ++i)
+            outputs[j][i] = samples[i - first][j];
+}
+
+// A group with every voice at rest stays silent through the run; one with a single sounding
+// voice is cheaper voice by voice.
+template <class L>
+void RenderGroups(Voice* voices, int count, const VoiceInputs& in, int first, int end,
+                  double* const* outputs) {
+    for (int k = 0; k < count; k += L::kWidth) {
+        int sounding = 0;
+        for (int j = k; j < k + L::kWidth; ++j)
+            sounding += voices[j].AtRest() ? 0 : 1;
+        if (sounding == 0) {
+            for (int j = k; j < k + L::kWidth; ++j)
+                std::fill(outputs[j] + first, outputs[j] + end, 0.0);
+        } else if (sounding > 1 && LanesCover<L>(voices + k)) {
+            RenderLaneRun<L>(voices + k, in, first, end, outputs + k);
+        } else {
+            for (int j = k; j < k + L::kWidth; ++j)
+                RenderVoiceRun(voices[j], in, first, end, outputs[j]);
+        }
+    }
+}
+} // namespace

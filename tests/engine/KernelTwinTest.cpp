@@ -1,0 +1,268 @@
+// Every step of the voice kernel, voice by voice and in vector lanes, on the same random inputs:
+// each lane must give the scalar result to the bit, so a divergence names its step.
+#include "ParamId.h"
+#include "ScalarLane.h"
+#include "TwinRunners.h"
+#include "VoiceLanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "TwinUnits.h"
+
+namespace {
+// How a step's input is drawn: a real in [low, high] (sometimes an edge value instead), a mask
+// (0 or 1) or an envelope stage (0 to 3).
+struct Input {
+    double low;
+    double high;
+    enum Kind { kReal, kMask, kStage } kind = kReal;
+    bool shared = false; // a setting the lanes share: every lane gets lane 0's
+};
+constexpr Input Shared(double low, double high) {
+    return {low, high, Input::kReal, true};
+}
+constexpr Input kMaskInput{0, 1, Input::kMask};
+constexpr Input kStageInput{0, 3, Input::kStage};
+
+struct TwinUnit {
+    const char* name;
+    std::vector<Input> inputs;
+    int outputs;
+};
+
+const Input kPhase{-0.5, 1.5}, kIncrement{-0.1, 1.2}, kState{-1.5, 1.5};
+const std::vector<Input> kOscillator{kPhase, kIncrement, kState, {0, 1}, kMaskInput};
+
+// In the order of kTwinUnits (TwinUnits.h).
+const TwinUnit kTwinUnitNames[kTwinUnitCount] = {
+    {"RoundToNearest", {{-1e6, 1e6}}, 2},
+    {"Estrin8", {{-3, 3}}, 1},
+    {"ExpSeries", {{-0.4, 0.4}}, 1},
+    {"Exp", {{-800, 800}}, 1},
+    {"SinSmall", {{-1, 1}}, 1},
+    {"QuadrantSine", {{-8, 8}, {-0.8, 0.8}}, 1},
+    {"Sine", {{-1e6, 1e6}}, 1},
+    {"SinTwoPi", {{-0.5, 1.5}}, 1},
+    {"Smooth", {{-2, 2}, {-2, 2}, Shared(0, 1000), Shared(0, 0.01), kMaskInput}, 1},
+    {"AdvancePhase",
+     {kPhase, kIncrement, kState, {0, 1}, {-3e5, 3e5}, Shared(0, 0.001), kMaskInput},
+     5},
+    {"Correction", {kPhase, kIncrement}, 1},
+    {"WrapUnit", {{-1, 3}}, 1},
+    {"Pulse", {kPhase, kIncrement}, 1},
+    {"Wave sine", kOscillator, 5},
+    {"Wave triangle", kOscillator, 5},
+    {"Wave saw", kOscillator, 5},
+    {"Wave square", kOscillator, 5},
+    {"Wave pulse", kOscillator, 5},
+    {"Wave noise", kOscillator, 5},
+    {"Wave none", kOscillator, 5},
+    {"Next triangle",
+     {kPhase, kIncrement, kState, {0, 1}, {-3e4, 3e4}, Shared(0, 0.001), kMaskInput},
+     5},
+    {"Envelope Advance",
+     {kStageInput,
+      {-0.2, 1.2},
+      Shared(0, 1000),
+      Shared(0, 1000),
+      Shared(0, 1),
+      Shared(0, 1000),
+      Shared(0, 0.01),
+      kMaskInput},
+     2},
+    {"EnvelopeOutput", {{0, 1}, Shared(0, 1), {0, 1}}, 1},
+    {"FlushSubnormal", {{-1e-300, 1e-300}, kMaskInput}, 1},
+    {"Coefficient", {{-4, 4}}, 1},
+    {"PrepareFilter",
+     {{0, 1},
+      {-9000, 9000},
+      {0, 1},
+      {0, 1},
+      {-1, 1},
+      {20, 9000},
+      {0, 1, Input::kMask, true},
+      Shared(0, 1),
+      Shared(-1, 1),
+      Shared(-8000, 8000),
+      Shared(-8000, 8000),
+      Shared(-8000, 8000),
+      Shared(0, 0.001),
+      kMaskInput},
+     4},
+    {"RunFilter", {{-5, 5}, {-10, 10}, {0, 1}, {0.01, 1}, {0, 1}, {-3, 3}, kMaskInput}, 3},
+};
+
+// Mostly uniform, sometimes an edge of the ranges the steps treat specially.
+double Draw(const Input& input, std::mt19937_64& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    if (input.kind == Input::kMask) return unit(random) < 0.7 ? 1.0 : 0.0;
+    if (input.kind == Input::kStage) return std::floor(unit(random) * 4.0);
+    static const double kEdges[] = {0.0,   -0.0, 1.0,    -1.0, 0.5,  0.25, 0.75,  2.0,      1e-310,
+                                    700.0, 0.34, 0.0049, 0.52, 0.53, 2.6,  -3.14, 800000.0, 1e300};
+    if (unit(random) < 0.1) return kEdges[random() % std::size(kEdges)];
+    return input.low + (input.high - input.low) * unit(random);
+}
+
+// Equal bits, or both NaN (a NaN's payload is not part of any result).
+bool Same(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+std::vector<TwinRunners> LaneRunners() {
+    std::vector<TwinRunners> runners;
+    if (VoiceGroupRendererOfWidth(4) != nullptr) runners.push_back(FourLaneTwins());
+    if (VoiceGroupRendererOfWidth(8) != nullptr) runners.push_back(EightLaneTwins());
+    return runners;
+}
+
+TEST(KernelTwins, EveryStepInLanesGivesTheScalarResult) {
+    const std::vector<TwinRunners> lanes = LaneRunners();
+    if (lanes.empty()) GTEST_SKIP() << "this processor has no vector lanes";
+    const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
+    std::mt19937_64 random(20261224);
+    for (const TwinRunners& runners : lanes) {
+        const int w = runners.width;
+        for (int u = 0; u < kTwinUnitCount; ++u) {
+            const TwinUnit& unit = kTwinUnitNames[u];
+            const int inputs = static_cast<int>(unit.inputs.size());
+            std::vector<double> in(inputs * w), out(unit.outputs * w), one(inputs), expected(8);
+            int differing = 0;
+            for (int trial = 0; trial < 4000; ++trial) {
+                for (int k = 0; k < inputs; ++k)
+                    for (int j = 0; j < w; ++j)
+                        in[k * w + j] = unit.inputs[k].shared && j > 0
+                                            ? in[k * w]
+                                            : Draw(unit.inputs[k], random);
+                runners.units[u](in.data(), out.data());
+                for (int j = 0; j < w; ++j) {
+                    for (int k = 0; k < inputs; ++k)
+                        one[k] = in[k * w + j];
+                    scalar.units[u](one.data(), expected.data());
+                    for (int k = 0; k < unit.outputs; ++k)
+                        differing += !Same(out[k * w + j], expected[k]);
+                }
+            }
+            EXPECT_EQ(differing, 0)
+                << unit.name << " in " << w << " lanes: every output identical to the scalar one";
+        }
+    }
+}
+// A voice's state, field by field.
+std::vector<double> StateOf(const Voice& v) {
+    std::vector<double> fields;
+    for (const Envelope* e : {&v.volumeEnvelope, &v.modulationEnvelope, &v.vibratoEnvelope})
+        fields.insert(fields.end(), {double(e->stage), e->value});
+    for (const Oscillator* o : {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2, &v.osc2Partner})
+        fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator, o->noiseState});
+    fields.insert(fields.end(), {v.filter.band, v.filter.low, v.filter.mix, v.currentFrequency,
+                                 v.osc1SplitMix, v.osc2SplitMix});
+    return fields;
+}
+
+// A voice anywhere in its life: any stage and level, pitch, split levels and filter state.
+Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, std::mt19937_64& random) {
+    auto real = [&](double low, double high) {
+        return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    };
+    Voice v(params);
+    for (Envelope* e : {&v.volumeEnvelope, &v.modulationEnvelope, &v.vibratoEnvelope}) {
+        e->stage = static_cast<int32_t>(random() % 4);
+        e->value = e->stage == kStageOff && random() % 2 ? 0.0 : real(0.0, 1.05);
+    }
+    for (Oscillator* o : {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2, &v.osc2Partner}) {
+        o->phase = real(0.0, 1.0);
+        o->phaseIncrement = real(0.0, 0.2);
+        o->integrator = real(-1.0, 1.0);
+        o->noiseState = real(0.0, 1.0);
+    }
+    v.osc1.waveform = v.osc1Partner.waveform = wave1;
+    v.osc2.waveform = v.osc2Partner.waveform = wave2;
+    v.filter = {real(-2.0, 2.0), random() % 4 ? real(-3.0, 3.0) : 0.0, real(0.0, 1.0)};
+    v.targetFrequency = real(20.0, 5000.0);
+    v.currentFrequency = random() % 2 ? v.targetFrequency : real(20.0, 5000.0);
+    v.pitchBend = real(0.89, 1.12);
+    v.velocity = real(0.0, 1.0);
+    v.osc1Ratio = real(0.25, 4.0);
+    v.osc2Ratio = real(0.25, 4.0);
+    v.osc1SplitRatio = real(0.975, 1.025);
+    v.osc1SplitInverse = 1.0 / v.osc1SplitRatio;
+    v.osc2SplitRatio = real(0.975, 1.025);
+    v.osc2SplitInverse = 1.0 / v.osc2SplitRatio;
+    v.osc1SplitMix = random() % 3 ? real(0.0, 1.0) : 1.0;
+    v.osc2SplitMix = random() % 3 ? real(0.0, 0.02) : 0.0;
+    return v;
+}
+
+TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
+    const std::vector<TwinRunners> lanes = LaneRunners();
+    if (lanes.empty()) GTEST_SKIP() << "this processor has no vector lanes";
+    const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
+    std::mt19937_64 random(1224);
+    auto real = [&](double low, double high) {
+        return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    };
+    const double params[kParamSlots] = {};
+    const int32_t kWaves[] = {kWaveSine,  kWaveTriangle, kWaveSaw, kWaveSquare,
+                              kWavePulse, kWaveNoise,    kWaveNone};
+    for (const TwinRunners& runners : lanes) {
+        int differing = 0;
+        for (int trial = 0; trial < 3000; ++trial) {
+            double vibrato = real(-1.0, 1.0), driftFactor = real(0.999, 1.001);
+            double mix = random() % 3 ? real(0.0, 1.0) : double(random() % 2);
+            double weight1 = std::sqrt(1.0 - mix), weight2 = std::sqrt(mix);
+            double cutoff = real(20.0, 8000.0);
+            bool osc2Heard = mix > 0.01;
+            VoiceInputs in{};
+            in.dt = random() % 4 ? 1.0 / 44100.0 : real(0.0, 0.001);
+            in.vibrato = &vibrato;
+            in.driftFactor = &driftFactor;
+            in.weight1 = &weight1;
+            in.weight2 = &weight2;
+            in.mix = &mix;
+            in.cutoff = &cutoff;
+            in.osc2Heard = &osc2Heard;
+            in.volumeEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000),
+                                 real(0, 1)};
+            in.modulationEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000),
+                                     real(0, 1)};
+            in.vibratoEnvelope = {real(0.1, 1000), 0.5, 1.0, 0.5, 0.0};
+            in.filter = {random() % 2 == 0, real(0, 1),        real(-1, 1),
+                         real(-8000, 8000), real(-8000, 8000), real(-8000, 8000)};
+            in.glideRate = real(1, 1000);
+            in.vibratoAmount = real(-0.1, 0.1);
+            in.fmOffset = real(-25, 49);
+            in.volumeToFm = real(-24, 24);
+            in.modulationToFm = real(-24, 24);
+            in.vibratoToFm = real(-24, 24);
+            in.fmMode = static_cast<int32_t>(random() % 3);
+            in.fmOn = in.fmMode != 0;
+            in.split1 = random() % 2 == 0;
+            in.split2 = random() % 2 == 0;
+            in.splitsAtRest = random() % 4 == 0;
+            in.filterAtRest = !in.filter.enabled && random() % 4 == 0;
+            const int32_t wave1 = kWaves[random() % std::size(kWaves)];
+            const int32_t wave2 = kWaves[random() % std::size(kWaves)];
+            std::vector<Voice> voices, alone;
+            for (int j = 0; j < runners.width; ++j)
+                voices.push_back(RandomVoice(params, wave1, wave2, random));
+            alone = voices;
+            double out[8], expected[1];
+            runners.voice(voices.data(), in, out);
+            for (int j = 0; j < runners.width; ++j) {
+                scalar.voice(&alone[j], in, expected);
+                differing += !Same(out[j], expected[0]);
+                const std::vector<double> a = StateOf(voices[j]), b = StateOf(alone[j]);
+                for (size_t f = 0; f < a.size(); ++f)
+                    differing += !Same(a[f], b[f]);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "voice sample in " << runners.width
+                                << " lanes: every sample and state identical to the scalar one";
+    }
+}
+} // namespace
