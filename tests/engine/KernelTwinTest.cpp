@@ -126,24 +126,25 @@ TEST(KernelTwins, EveryStepInLanesGivesTheScalarResult) {
     const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
     std::mt19937_64 random(20261224);
     for (const TwinRunners& runners : lanes) {
-        const int w = runners.width;
+        const size_t w = static_cast<size_t>(runners.width);
         for (int u = 0; u < kTwinUnitCount; ++u) {
             const TwinUnit& unit = kTwinUnitNames[u];
-            const int inputs = static_cast<int>(unit.inputs.size());
-            std::vector<double> in(inputs * w), out(unit.outputs * w), one(inputs), expected(8);
+            const size_t inputs = unit.inputs.size();
+            const size_t outputs = static_cast<size_t>(unit.outputs);
+            std::vector<double> in(inputs * w), out(outputs * w), one(inputs), expected(8);
             int differing = 0;
             for (int trial = 0; trial < 4000; ++trial) {
-                for (int k = 0; k < inputs; ++k)
-                    for (int j = 0; j < w; ++j)
+                for (size_t k = 0; k < inputs; ++k)
+                    for (size_t j = 0; j < w; ++j)
                         in[k * w + j] = unit.inputs[k].shared && j > 0
                                             ? in[k * w]
                                             : Draw(unit.inputs[k], random);
                 runners.units[u](in.data(), out.data());
-                for (int j = 0; j < w; ++j) {
-                    for (int k = 0; k < inputs; ++k)
+                for (size_t j = 0; j < w; ++j) {
+                    for (size_t k = 0; k < inputs; ++k)
                         one[k] = in[k * w + j];
                     scalar.units[u](one.data(), expected.data());
-                    for (int k = 0; k < unit.outputs; ++k)
+                    for (size_t k = 0; k < outputs; ++k)
                         differing += !Same(out[k * w + j], expected[k]);
                 }
             }
@@ -253,7 +254,7 @@ TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
             alone = voices;
             double out[8], expected[1];
             runners.voice(voices.data(), in, out);
-            for (int j = 0; j < runners.width; ++j) {
+            for (size_t j = 0; j < voices.size(); ++j) {
                 scalar.voice(&alone[j], in, expected);
                 differing += !Same(out[j], expected[0]);
                 const std::vector<double> a = StateOf(voices[j]), b = StateOf(alone[j]);
