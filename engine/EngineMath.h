@@ -1,6 +1,8 @@
 // Numeric helpers shared by the engine's units: pitch ratios, sines, safe integer parts.
 #pragma once
 
+#include "Power.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +12,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Semitones to a frequency ratio. The constant 1.0595 (not the twelfth root of two) is part of
 // the instrument's sound: stored programs are tuned with it.
 inline double PitchRatio(double semitones) {
-    return std::pow(1.0595, semitones);
+    return Power(1.0595, semitones);
 }
 
 // ln of the double nearest 1.0595, correctly rounded: e^(x kLnPitchBase) is the pitch ratio
