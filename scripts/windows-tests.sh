@@ -56,11 +56,16 @@ fi
 start=$(date +%s)
 mkdir -p "$build"
 rm -f "$build/ctest.log" "$build/ctest.status"
-# The Linux module renders the same scenario for comparison with the Windows render.
+# The Linux module renders the same scenario for comparison with the Windows render. Both
+# architectures may share one Linux build: they configure and build it one at a time.
+mkdir -p "$linux_build"
+exec 8>"$linux_build/.kolvane-reference.lock"
+flock 8
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$linux_build" -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
 fi
 cmake --build "$linux_build" --target kolvane_render_compare --parallel "$jobs"
+exec 8>&-
 
 sh "$root/scripts/windows-build.sh" "$arch" \
     -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/windows/kolvane_render_compare"
