@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's one command: builds the Linux and Windows plug-ins, installs Kolvane.so into
-# ~/.vst/, renders every factory program through the installed plug-in to out/demo/ and draws
-# the editor to out/editor.png. Installs missing packages first.
+# The README's one command: builds the Linux plug-in and both Windows plug-ins (32-bit and
+# 64-bit), installs Kolvane.so into ~/.vst/, renders every factory program through the
+# installed plug-in to out/demo/ and draws the editor to out/editor.png. Installs missing
+# packages first.
 # Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,8 @@ build_linux() {
 }
 
 build_windows() {
-    sh scripts/windows-build.sh
+    sh scripts/windows-build.sh win32
+    sh scripts/windows-build.sh win64
 }
 
 install_module() {
@@ -54,23 +56,24 @@ draw_editor() {
 
 summary() {
     echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
-    if [ -f build-win32/vst/Kolvane.dll ]; then
-        echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit)"
-    fi
+    echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit hosts)"
+    echo "Windows plug-in: $root/build-win64/vst/Kolvane.dll (64-bit hosts)"
     echo "Sounds:          $root/out/demo/ ($(ls out/demo | wc -l) WAV files, one per factory program)"
     if [ -f out/editor.png ]; then echo "Editor picture:  $root/out/editor.png"; fi
     cat <<'TEXT'
 
 To play Kolvane, let your VST 2.4 host rescan its plug-ins (it looks in ~/.vst/ or
-/usr/lib/vst/) and pick "Kolvane" from its instruments. On Windows, copy Kolvane.dll into the
-host's VST folder. Kolvane answers MIDI on every channel and plays into two outputs.
+/usr/lib/vst/) and pick "Kolvane" from its instruments. On Windows, copy the Kolvane.dll that
+matches your host into its VST folder: the 64-bit one for a 64-bit host (most of today's),
+the 32-bit one for a 32-bit host. Kolvane answers MIDI on every channel and plays into two
+outputs.
 TEXT
 }
 
 bash scripts/install-deps.sh
 step "Linux plug-in"
 build_linux
-step "Windows plug-in"
+step "Windows plug-ins, 32-bit and 64-bit"
 build_windows
 step "Install"
 install_module
