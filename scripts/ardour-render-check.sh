@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A real Linux host renders Kolvane: Ardour 7, headless (ardour7-lua with its dummy audio
 # backend), builds a session with one MIDI track whose instrument is the plug-in, plays the
-# notes of tests/hosts/kolvane-vestige.mmp into it (a chord, then a melody) and exports the
-# master to WAV. The export must match our own render of the same notes in level and in the
+# notes of tests/hosts/kolvane-vestige.mmp into it (a chord, then a melody), and ardour7-export
+# renders the master to WAV. The export must match our own render of the same notes in level and in the
 # melody's pitches.
 # Usage: scripts/ardour-render-check.sh [--type LXVST|LV2] PLUGIN Kolvane.so kolvane-render
 #   PLUGIN is the module file for LXVST (the default), the bundle folder for LV2; Kolvane.so
@@ -26,7 +26,7 @@ rate=44100
 log() { echo "ardour check ($type): $*"; }
 
 rm -rf "$work"
-mkdir -p "$work/home" "$work/config/ardour7/scripts" "$work/cache" "$work/export"
+mkdir -p "$work/home" "$work/config/ardour7/scripts" "$work/cache"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 case $type in
 LXVST)
@@ -34,7 +34,7 @@ LXVST)
     export LXVST_PATH=$(dirname "$plugin")
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f "$plugin" \
         >"$work/scan.log" 2>&1 || true
-    id=Kolvane
+    id=${KOLVANE_ARDOUR_PLUGIN_NAME:-Kolvane}
     ;;
 LV2)
     export LV2_PATH=$(dirname "$plugin")
@@ -52,16 +52,24 @@ sed -e "/@EVENTS@/r $work/events.lua" -e '/@EVENTS@/d' "$root/tests/hosts/ardour
     >"$work/config/ardour7/scripts/kolvane_test_notes.lua"
 
 status=0
-KOLVANE_SESSION_DIR=$work/session KOLVANE_SESSION_NAME=kolvane KOLVANE_RATE=$rate \
+session=$work/session
+KOLVANE_SESSION_DIR=$session KOLVANE_SESSION_NAME=kolvane KOLVANE_RATE=$rate \
     KOLVANE_SECONDS=3 KOLVANE_PLUGIN_TYPE=$type KOLVANE_PLUGIN=$id \
-    KOLVANE_EXPORT_DIR=$work/export \
     timeout 300 ardour7-lua "$root/tests/hosts/ardour-render.lua" >"$work/ardour.log" 2>&1 ||
     status=$?
 grep '^ardour-render:' "$work/ardour.log" || true
-export=$work/export/render.wav
+# The session's one range marker becomes its session range, which ardour7-export renders.
+sed -i 's/name="range1" \(.*\)flags="IsRangeMarker"/name="session" \1flags="IsSessionRange"/' \
+    "$session/kolvane.ardour"
+export=$work/render.wav
+if [ $status -eq 0 ]; then
+    timeout 300 ardour7-export -o "$export" "$session" kolvane >"$work/export.log" 2>&1 ||
+        status=$?
+fi
 if [ $status -ne 0 ] || [ ! -s "$export" ]; then
-    log "Ardour did not render (status $status, log $work/ardour.log)"
-    grep -vE '^\[WARNING\]|^\[ERROR\]: Ignored format' "$work/ardour.log" | tail -n 20
+    log "Ardour did not render (status $status, logs $work/ardour.log and export.log)"
+    cat "$work/ardour.log" "$work/export.log" 2>/dev/null |
+        grep -vE '^\[WARNING\]|^\[ERROR\]: Ignored format' | tail -n 20
     exit 1
 fi
 

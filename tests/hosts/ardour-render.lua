@@ -1,7 +1,7 @@
 -- Builds an Ardour session headless: one MIDI track whose instrument is the plug-in under test,
--- fed by the "Kolvane Test Notes" generator, and exports its first seconds to WAV in
--- KOLVANE_EXPORT_DIR with the stock export. Run by ardour7-lua; reads its settings from the
--- environment: KOLVANE_SESSION_DIR, KOLVANE_SESSION_NAME, KOLVANE_RATE, KOLVANE_SECONDS,
+-- fed by the "Kolvane Test Notes" generator, with a range marker over its first seconds, and
+-- saves it for ardour7-export. Run by ardour7-lua; reads its settings from the environment:
+-- KOLVANE_SESSION_DIR, KOLVANE_SESSION_NAME, KOLVANE_RATE, KOLVANE_SECONDS,
 -- KOLVANE_PLUGIN_TYPE (LXVST or LV2) and KOLVANE_PLUGIN (its name or URI).
 
 local function setting(name)
@@ -58,12 +58,10 @@ while not track:nth_plugin(i):isnil() do
     i = i + 1
 end
 
--- The stock "WAV @ session-rate" preset: 16-bit, at the session's rate.
-local export = Session:simple_export()
-export:set_range(0, math.floor(tonumber(setting("KOLVANE_SECONDS")) * rate))
-export:set_folder(setting("KOLVANE_EXPORT_DIR"))
-export:set_name("render")
-if not export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") then fail("no WAV preset") end
-if not export:run_export() then fail("the export failed") end
+-- The range to export, as a range marker: the check turns it into the session range, which
+-- ardour7-export renders. (The Lua API cannot make a session range, and its own export
+-- crashes now and then in Ardour 7.3 while it tears the export graph down.)
+local range_end = math.floor(tonumber(setting("KOLVANE_SECONDS")) * rate)
+Session:locations():add_range(Temporal.timepos_t(0), Temporal.timepos_t(range_end))
 Session:save_state("", false, false, false, false, false)
 close_session()
