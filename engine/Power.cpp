@@ -70,8 +70,8 @@ constexpr DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {
 // ln 2 in two parts; the third part lies below 2^-110 and is left out.
 constexpr DoubleDouble kLn2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 
-// 1/n for n up to 41, in double-double: the series coefficients.
-constexpr int kInverseCount = 42;
+// 1/n in double-double: the series coefficients.
+constexpr int kInverseCount = 72;
 struct Inverses {
     DoubleDouble of[kInverseCount];
 };
@@ -83,40 +83,82 @@ constexpr Inverses MakeInverses() {
 }
 constexpr Inverses kInverse = MakeInverses();
 
-// ln x for a positive normal or subnormal x: x = 2^k m with m in [sqrt 1/2, sqrt 2), and
-// ln m = 2 atanh s with s = (m - 1)/(m + 1), |s| < 0.172, from the series in s^2 to 2^-104.
-DoubleDouble Log(double x) {
-    int exponent = 0;
-    double m = std::frexp(x, &exponent); // m in [1/2, 1)
-    if (m < 0.70710678118654752440) {
-        m *= 2.0;
-        exponent -= 1;
-    }
-    const DoubleDouble s = Divide({m - 1.0, 0.0}, TwoSum(m, 1.0));
+// ln((1 + s)/(1 - s)) = 2 atanh s from its series in s^2, `terms` terms long.
+constexpr DoubleDouble TwiceAtanh(DoubleDouble s, int terms) {
     const DoubleDouble s2 = Multiply(s, s);
-    constexpr int kTerms = 21;
-    DoubleDouble series = kInverse.of[2 * kTerms - 1];
-    for (int n = kTerms - 2; n >= 0; --n)
+    DoubleDouble series = kInverse.of[2 * terms - 1];
+    for (int n = terms - 2; n >= 0; --n)
         series = Add(Multiply(series, s2), kInverse.of[2 * n + 1]);
-    const DoubleDouble lnM = Multiply(Multiply(s, series), 2.0);
-    return Add(Multiply(kLn2, static_cast<double>(exponent)), lnM);
+    return Multiply(Multiply(s, series), 2.0);
 }
 
-// e^z for |z| < 709: z = k ln 2 + r, e^(r/256) - 1 from its series, squared back up eight
-// times as e - 1 so that the small part keeps its bits, then scaled by 2^k.
-double Exp(DoubleDouble z) {
-    const double k = std::floor(z.hi / kLn2.hi + 0.5);
-    const DoubleDouble r = Add(z, Negate(Multiply(kLn2, k)));
-    const DoubleDouble x = {r.hi * 0x1p-8, r.lo * 0x1p-8};
-    constexpr int kTerms = 11;
+// e^x - 1 from its series, `terms` terms long.
+constexpr DoubleDouble ExpMinusOne(DoubleDouble x, int terms) {
     DoubleDouble sum = {1.0, 0.0};
-    for (int n = kTerms; n >= 2; --n)
+    for (int n = terms; n >= 2; --n)
         sum = Add({1.0, 0.0}, Multiply(Multiply(x, sum), kInverse.of[n]));
-    DoubleDouble expm1 = Multiply(x, sum);
-    for (int i = 0; i < 8; ++i)
-        expm1 = Add(Multiply(expm1, 2.0), Multiply(expm1, expm1));
-    const DoubleDouble e = Add({1.0, 0.0}, expm1);
-    return std::ldexp(e.hi, static_cast<int>(k));
+    return Multiply(x, sum);
+}
+
+// The tables below are computed by the compiler, with the same operations as at run time.
+constexpr int kSteps = 32;
+
+// ln(1 + j/32): s = (c - 1)/(c + 1) stays below 1/3, where 34 terms reach 2^-106.
+struct LogTable {
+    DoubleDouble of[kSteps + 1];
+};
+constexpr LogTable MakeLogTable() {
+    LogTable table = {};
+    for (int j = 0; j <= kSteps; ++j) {
+        const double c = 1.0 + static_cast<double>(j) / kSteps;
+        table.of[j] = TwiceAtanh(Divide({c - 1.0, 0.0}, {c + 1.0, 0.0}), 34);
+    }
+    return table;
+}
+constexpr LogTable kLogOf = MakeLogTable();
+
+// 2^(j/32) = e^(j ln 2/32): e^(v/256) - 1 from 14 terms, squared back up eight times as e - 1.
+struct ExpTable {
+    DoubleDouble of[kSteps];
+};
+constexpr ExpTable MakeExpTable() {
+    ExpTable table = {};
+    for (int j = 0; j < kSteps; ++j) {
+        const DoubleDouble v = Multiply(kLn2, static_cast<double>(j) / kSteps / 256.0);
+        DoubleDouble expm1 = ExpMinusOne(v, 14);
+        for (int i = 0; i < 8; ++i)
+            expm1 = Add(Multiply(expm1, 2.0), Multiply(expm1, expm1));
+        table.of[j] = Add({1.0, 0.0}, expm1);
+    }
+    return table;
+}
+constexpr ExpTable kTwoTo = MakeExpTable();
+
+// ln x for a positive normal or subnormal x: x = 2^k m with m in [1, 2), m = c (1 + t) with
+// c = 1 + j/32 the nearest table point, and ln(m/c) = 2 atanh s with s = (m - c)/(m + c),
+// |s| < 1/128, where 8 terms reach 2^-112.
+DoubleDouble Log(double x) {
+    int exponent = 0;
+    const double m = 2.0 * std::frexp(x, &exponent); // frexp's part lies in [1/2, 1)
+    const int j = static_cast<int>((m - 1.0) * kSteps + 0.5);
+    const double c = 1.0 + static_cast<double>(j) / kSteps;
+    const DoubleDouble s = Divide({m - c, 0.0}, TwoSum(m, c)); // m - c is exact
+    const DoubleDouble lnM = Add(kLogOf.of[j], TwiceAtanh(s, 8));
+    return Add(Multiply(kLn2, static_cast<double>(exponent - 1)), lnM);
+}
+
+// e^z for |z| < 709: z = (32 q + j) ln 2/32 + r with |r| < ln 2/64, e^r - 1 from 12 terms
+// (to 2^-106), times 2^(j/32) from the table, scaled by 2^q.
+double Exp(DoubleDouble z) {
+    const double k = std::floor(z.hi * (kSteps / kLn2.hi) + 0.5);
+    const DoubleDouble step = {kLn2.hi / kSteps, kLn2.lo / kSteps}; // exact: a power of 2
+    const DoubleDouble r = Add(z, Negate(Multiply(step, k)));
+    const int whole = static_cast<int>(k);
+    const int j = ((whole % kSteps) + kSteps) % kSteps;
+    const int q = (whole - j) / kSteps;
+    const DoubleDouble table = kTwoTo.of[j];
+    const DoubleDouble e = Add(table, Multiply(table, ExpMinusOne(r, 12)));
+    return std::ldexp(e.hi, q);
 }
 
 bool IsInteger(double y) {
