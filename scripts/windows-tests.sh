@@ -6,7 +6,8 @@
 # Environment: KOLVANE_WIN32_BUILD / KOLVANE_WIN64_BUILD (build folder, default build-win32 or
 # build-win64 in the repository), KOLVANE_LINUX_BUILD (a plain Linux build to render the
 # reference with, without sanitizers; default linux-reference in the Windows build folder),
-# KOLVANE_LIBPNG_CACHE (where the libpng source goes), JOBS (parallel jobs, default nproc),
+# KOLVANE_LIBPNG_CACHE (where the libpng source goes), JOBS (parallel build jobs, default
+# nproc), KOLVANE_WINE_TEST_JOBS (tests run at once, default JOBS but at least 8),
 # KOLVANE_TEST_TIMEOUT (seconds for the whole wine run, default 900).
 set -eu
 
@@ -25,6 +26,9 @@ if [ $wine = wine64 ] && ! command -v wine64 >/dev/null && [ -x /usr/lib/wine/wi
 fi
 linux_build=${KOLVANE_LINUX_BUILD:-$build/linux-reference}
 jobs=${JOBS:-$(nproc)}
+# A wine test mostly waits: one alone takes about 2.5 s to start and end, eight at once take
+# no longer. So at least eight run at once, even on a machine with fewer cores.
+test_jobs=${KOLVANE_WINE_TEST_JOBS:-$((jobs > 8 ? jobs : 8))}
 
 log() { echo "windows-tests ($arch): $*" >&2; }
 
@@ -41,7 +45,7 @@ run_tests() {
         touch "$WINEPREFIX/.kolvane-ready"
     fi
     # Shown as it runs, so that a run cut short by the timeout still shows how far it got.
-    { rc=0; ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@" 2>&1 || rc=$?
+    { rc=0; ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$test_jobs" "$@" 2>&1 || rc=$?
       echo $rc >"$build/ctest.status"; } | tee "$build/ctest.log"
     wineserver -k || true
     return "$(cat "$build/ctest.status")"
