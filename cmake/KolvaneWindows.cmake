@@ -1,4 +1,4 @@
-# Settings of the 32-bit Windows build: static runtime, libpng, GoogleTest and wine-run tests.
+# Settings of the Windows builds (32-bit and 64-bit): static runtime, libpng, GoogleTest and wine-run tests.
 
 # Every program and the module carry their runtime inside, so wine (or a host) needs no
 # libstdc++, libgcc or winpthread DLL beside them.

@@ -11,8 +11,8 @@ if(DEFINED ENV{XDG_CACHE_HOME})
 else()
     set(gtest_cache_root $ENV{HOME}/.cache)
 endif()
-set(KOLVANE_GTEST_MINGW_DIR ${gtest_cache_root}/kolvane/gtest-${gtest_version}-i686-w64-mingw32
-    CACHE PATH "Install folder of GoogleTest built for 32-bit Windows")
+set(KOLVANE_GTEST_MINGW_DIR ${gtest_cache_root}/kolvane/gtest-${gtest_version}-${KOLVANE_MINGW_TRIPLET}
+    CACHE PATH "Install folder of GoogleTest built for this Windows target")
 
 # Runs cmake with the given arguments and stops the configuration when it fails.
 function(kolvane_gtest_step)

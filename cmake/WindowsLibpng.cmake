@@ -11,8 +11,8 @@ endif()
 
 # The static zlib is named explicitly: libpng's own find_package(ZLIB) would take the import
 # library, and the module would then need zlib1.dll beside it.
-set(KOLVANE_MINGW_ZLIB /usr/i686-w64-mingw32/lib/libz.a)
-set(KOLVANE_MINGW_ZLIB_INCLUDE /usr/i686-w64-mingw32/include)
+set(KOLVANE_MINGW_ZLIB ${KOLVANE_MINGW_ROOT}/lib/libz.a)
+set(KOLVANE_MINGW_ZLIB_INCLUDE ${KOLVANE_MINGW_ROOT}/include)
 
 include(ExternalProject)
 set(KOLVANE_LIBPNG_DIR ${CMAKE_BINARY_DIR}/libpng)

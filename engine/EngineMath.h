@@ -1,6 +1,8 @@
 // Numeric constants and scalar helpers of the engine: pitch ratios, series, safe integer parts.
 #pragma once
 
+#include "Power.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -9,7 +11,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Semitones to a frequency ratio. The constant 1.0595 (not the twelfth root of two) is part of
 // the instrument's sound: stored programs are tuned with it.
 inline double PitchRatio(double semitones) {
-    return std::pow(1.0595, semitones);
+    return Power(1.0595, semitones);
 }
 
 // ln of the double nearest 1.0595, correctly rounded: e^(x kLnPitchBase) is the pitch ratio

@@ -43,7 +43,7 @@ void SynthEngine::HandleMessage(const MidiMessage& message) {
     const bool hasNote = kind >= kKindNoteOff && kind <= kKindPolyPressure;
     const int32_t note = hasNote ? message.data1 : 0;
     const bool hasVelocity = kind == kKindNoteOff || kind == kKindNoteOn;
-    const double velocityValue = hasVelocity ? std::pow(message.data2 * 0.0078125, 1.25) : 0.0;
+    const double velocityValue = hasVelocity ? Power(message.data2 * 0.0078125, 1.25) : 0.0;
     if (kind == kKindNoteOn && velocityValue == 0.0) kind = kKindNoteOff;
     const int32_t mode = IntegerPart(paramValues[kVoiceMode]);
     switch (kind) {

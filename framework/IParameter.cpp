@@ -3,6 +3,7 @@
 
 #include "FixedText.h"
 #include "NumberText.h"
+#include "Power.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void IParameter::SetFromNormalized(double normalized) {
     // A host may send NaN or infinity, and a negative x to a fractional power gives NaN:
     // such a value would poison the engine, so it changes nothing.
     if (!std::isfinite(normalized)) return;
-    double v = minimum + (maximum - minimum) * std::pow(normalized, shape);
+    double v = minimum + (maximum - minimum) * Power(normalized, shape);
     if (kind != kKindDouble) v = std::floor(v / step + 0.5) * step;
     v = std::min(v, maximum);
     if (!std::isfinite(v)) return;
@@ -62,7 +63,7 @@ double IParameter::NormalizedValue() const {
 
 double IParameter::ToNormalized(double plain) const {
     double u = minimum > plain ? minimum : std::min(maximum, plain);
-    return std::pow((u - minimum) / (maximum - minimum), 1.0 / shape);
+    return Power((u - minimum) / (maximum - minimum), 1.0 / shape);
 }
 
 void IParameter::SetClamped(double plain) {
@@ -84,7 +85,7 @@ const IDisplayText* IParameter::DisplayTextFor(int32_t v) const {
 
 void IParameter::FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const {
     if (!out) return;
-    if (isNormalized) v = minimum + (maximum - minimum) * std::pow(v, shape);
+    if (isNormalized) v = minimum + (maximum - minimum) * Power(v, shape);
     if (useDisplayTexts && displayTextCount > 0) {
         const IDisplayText* entry = DisplayTextFor(TruncateToInt32(v));
         if (entry && entry->text[0] != '\0') {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's one command: builds the Linux and Windows plug-ins, installs Kolvane.so into
-# ~/.vst/ and Kolvane.lv2 into ~/.lv2/, renders every factory program through the installed plug-in to out/demo/ and draws
-# the editor to out/editor.png. Installs missing packages first.
+# The README's one command: builds the Linux plug-in, the LV2 bundle and both Windows plug-ins
+# (32-bit and 64-bit), installs Kolvane.so into ~/.vst/ and Kolvane.lv2 into ~/.lv2/, renders
+# every factory program through the installed plug-in to out/demo/ and draws the editor to
+# out/editor.png. Installs missing packages first.
 # Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +30,8 @@ build_linux() {
 }
 
 build_windows() {
-    sh scripts/windows-build.sh
+    sh scripts/windows-build.sh win32
+    sh scripts/windows-build.sh win64
 }
 
 install_module() {
@@ -62,24 +64,25 @@ draw_editor() {
 summary() {
     echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
     echo "LV2 plug-in:     $bundle"
-    if [ -f build-win32/vst/Kolvane.dll ]; then
-        echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit)"
-    fi
+    echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit hosts)"
+    echo "Windows plug-in: $root/build-win64/vst/Kolvane.dll (64-bit hosts)"
     echo "Sounds:          $root/out/demo/ ($(ls out/demo | wc -l) WAV files, one per factory program)"
     if [ -f out/editor.png ]; then echo "Editor picture:  $root/out/editor.png"; fi
     cat <<'TEXT'
 
 To play Kolvane, let your host rescan its plug-ins and pick "Kolvane" from its instruments:
 LV2 hosts (Ardour, Qtractor, Carla, Zrythm, jalv) find it in ~/.lv2/ and keep its whole bank
-in the project; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy Kolvane.dll
-into the host's VST folder. Kolvane answers MIDI on every channel and plays into two outputs.
+in the project; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy the
+Kolvane.dll that matches your host into its VST folder: the 64-bit one for a 64-bit host (most
+of today's), the 32-bit one for a 32-bit host. Kolvane answers MIDI on every channel and plays
+into two outputs.
 TEXT
 }
 
 bash scripts/install-deps.sh
 step "Linux plug-in"
 build_linux
-step "Windows plug-in"
+step "Windows plug-ins, 32-bit and 64-bit"
 build_windows
 step "Install"
 install_module

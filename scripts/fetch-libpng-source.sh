@@ -46,6 +46,11 @@ add_deb_src() {
     log "added $deb_src_file"
 }
 
+# Two builds fetching at once (the 32-bit and 64-bit trees) take turns.
+mkdir -p "$dest"
+exec 9>"$dest/.fetch.lock"
+flock 9
+
 if tree=$(patched_tree); then
     echo "$tree"
     exit 0

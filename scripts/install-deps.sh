@@ -9,8 +9,8 @@ packages=(
     xvfb xauth x11-apps imagemagick
     python3 python3-pil fonts-dejavu-core
     locales clang-14 libclang-rt-14-dev
-    g++-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
-    wine wine32:i386
+    g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
+    wine wine32:i386 wine64
     amsynth
     lv2-dev liblilv-dev lilv-utils sordi
 )
@@ -37,11 +37,22 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
-# A real host's plug-in scanner; its recommended packages are a whole desktop.
-if ! dpkg-query -W -f='${Status}' ardour 2>/dev/null | grep -q "install ok installed"; then
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# Real hosts: Ardour (its plug-in scanner and its headless Lua session), and LMMS, whose
+# VeSTige instrument hosts Windows plug-ins through wine. VeSTige exists only in the 32-bit
+# LMMS, which replaces an amd64 one. Their recommended packages are a whole desktop.
+hosts=()
+for package in ardour lmms:i386 lmms-vst-server:i386; do
+    installed "$package" || hosts+=("$package")
+done
+if [ ${#hosts[@]} -gt 0 ]; then
+    echo "Installing: ${hosts[*]}"
     sudo_if_needed apt-get update -q
     sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends ardour
+        --no-install-recommends "${hosts[@]}"
 fi
 
 # The number-text tests also run under a decimal-comma locale.

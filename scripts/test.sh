@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: Linux suites, the strict-warnings build, sanitizer
-# builds, the Windows module under wine, the host's plug-in scan. Installs missing packages first.
+# builds, both Windows modules under wine, real hosts (Ardour scans and renders the Linux
+# module, LMMS renders the 32-bit DLL). Installs missing packages first. Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+started=$(date +%s)
+step_started=$started
+timings=""
 
-step() { printf '\n=== %s ===\n' "$*"; }
+step() {
+    end_step
+    printf '\n=== %s ===\n' "$*"
+    step_name=$*
+    step_started=$(date +%s)
+}
+
+end_step() {
+    if [ -n "${step_name:-}" ]; then
+        timings+=$(printf '%5d s  %s' $(($(date +%s) - step_started)) "$step_name")$'\n'
+    fi
+}
 
 run_ctest() { # build dir, extra ctest args
     local dir=$1
@@ -15,13 +30,41 @@ run_ctest() { # build dir, extra ctest args
         -j"$jobs" "$@"
 }
 
+# Runs a command in the background with its output in a log, for `finish`.
+background() { # log file, command...
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    background_pids+=($!)
+    background_logs+=("$log")
+}
+
+# Waits for every background command; shows each log's end, or all of it on a failure.
+finish() {
+    local status=0 i
+    for i in "${!background_pids[@]}"; do
+        if wait "${background_pids[$i]}"; then
+            tail -n 12 "${background_logs[$i]}"
+        else
+            cat "${background_logs[$i]}"
+            echo "FAILED: see ${background_logs[$i]}"
+            status=1
+        fi
+    done
+    background_pids=()
+    background_logs=()
+    return $status
+}
+
 step "Linux build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_ctest build
 
-step "A real host scans the module"
+step "A real host scans the module and renders it"
 bash scripts/host-scan.sh build/vst/Kolvane.so 1
+bash scripts/ardour-render-check.sh build/vst/Kolvane.so build/vst/Kolvane.so \
+    build/tools/kolvane-render/kolvane-render
 
 step "Strict warnings (-Wshadow, -Wsign-conversion): everything builds"
 cmake -S . -B build-strict -DKOLVANE_STRICT_WARNINGS=ON -DKOLVANE_BUILD_BENCH=OFF >/dev/null
@@ -33,8 +76,19 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=address,und
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 
-step "Windows module under wine"
-KOLVANE_LINUX_BUILD=build bash scripts/windows-tests.sh
+# The two architectures build and run side by side (much of a wine run is waiting), each with
+# half the jobs; LMMS renders the 32-bit DLL once its suite has passed.
+step "Both Windows modules under wine, and a real Windows host"
+background_pids=()
+background_logs=()
+mkdir -p build-hosts
+half=$(((jobs + 1) / 2))
+background build-hosts/windows-win32.log env JOBS=$half KOLVANE_LINUX_BUILD=build bash -c \
+    'bash scripts/windows-tests.sh win32 && bash scripts/lmms-render-check.sh \
+        build-win32/vst/Kolvane.dll build/vst/Kolvane.so build/tools/kolvane-render/kolvane-render'
+background build-hosts/windows-win64.log env JOBS=$half KOLVANE_LINUX_BUILD=build \
+    bash scripts/windows-tests.sh win64
+finish
 
 step "ThreadSanitizer: the editor window and a stress test of concurrent host calls"
 bash scripts/tsan.sh
@@ -42,4 +96,7 @@ bash scripts/tsan.sh
 step "Fuzzing: chunks, event lists, dispatcher calls, parameter texts"
 bash scripts/fuzz.sh 60
 
-step "All suites passed"
+end_step
+step_name=""
+printf '\n=== Step times ===\n%s%5d s  in all\n' "$timings" $(($(date +%s) - started))
+printf '\n=== All suites passed ===\n'

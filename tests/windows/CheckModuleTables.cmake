@@ -1,6 +1,8 @@
-# Reads the module's export and import tables with objdump: it must be a 32-bit Windows module
-# that exports exactly VSTPluginMain and main at one address and imports only system DLLs.
-# Usage: cmake -DOBJDUMP=<objdump> -DMODULE=<Kolvane.dll> -P CheckModuleTables.cmake
+# Reads the module's export and import tables with objdump: it must be a Windows module of the
+# expected kind that exports exactly VSTPluginMain and main at one address and imports only
+# system DLLs.
+# Usage: cmake -DOBJDUMP=<objdump> -DMODULE=<Kolvane.dll> -DIMAGE_FORMAT=<pei-i386|pei-x86-64>
+#        -P CheckModuleTables.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -12,8 +14,8 @@ if(NOT result EQUAL 0)
 endif()
 set(failures "")
 
-if(NOT dump MATCHES "file format pei-i386")
-    list(APPEND failures "the module should be a 32-bit Windows image")
+if(NOT dump MATCHES "file format ${IMAGE_FORMAT}\n")
+    list(APPEND failures "the module should be a ${IMAGE_FORMAT} image")
 endif()
 
 # "[   0] +base[   1] 14b0 Export RVA": the address of each ordinal.

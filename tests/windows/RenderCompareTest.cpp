@@ -12,7 +12,7 @@ namespace {
 
 const char* windowsRender = nullptr;
 
-TEST(RenderCompare, LinuxModuleMatchesTheWindowsRenderWithinOneBillionth) {
+TEST(RenderCompare, LinuxModuleMatchesTheWindowsRenderToTheBit) {
     std::vector<double> fromWindows;
     ASSERT_TRUE(ReadSamples(windowsRender, &fromWindows))
         << "the Windows render should be readable at " << windowsRender;
@@ -32,8 +32,8 @@ TEST(RenderCompare, LinuxModuleMatchesTheWindowsRenderWithinOneBillionth) {
     }
     std::printf("largest difference between the two modules: %.3g\n",
                 std::fabs(fromLinux[worst] - fromWindows[worst]));
-    EXPECT_LE(std::fabs(fromLinux[worst] - fromWindows[worst]), 1e-9)
-        << "every sample should match within 1e-9; the largest difference is at frame " << worst / 2
+    EXPECT_EQ(fromLinux[worst], fromWindows[worst])
+        << "every sample should match to the bit; the largest difference is at frame " << worst / 2
         << ": Linux " << fromLinux[worst] << ", Windows " << fromWindows[worst];
 }
 
