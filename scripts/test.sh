@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: Linux suites, the strict-warnings build, sanitizer
 # builds, both Windows modules under wine, real hosts (Ardour scans and renders the Linux
-# module, LMMS renders the 32-bit DLL). Installs missing packages first. Prints each step's time.
+# module and renders the LV2 bundle, LMMS renders the 32-bit DLL). Installs missing packages first. Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -61,10 +61,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_ctest build
 
-step "A real host scans the module and renders it"
+step "Real hosts: Ardour scans and renders the module, and renders the LV2 bundle"
 bash scripts/host-scan.sh build/vst/Kolvane.so 1
 bash scripts/ardour-render-check.sh build/vst/Kolvane.so build/vst/Kolvane.so \
     build/tools/kolvane-render/kolvane-render
+bash scripts/ardour-render-check.sh --type LV2 build/lv2-bundles/Kolvane.lv2 \
+    build/vst/Kolvane.so build/tools/kolvane-render/kolvane-render
 
 step "Strict warnings (-Wshadow, -Wsign-conversion): everything builds"
 cmake -S . -B build-strict -DKOLVANE_STRICT_WARNINGS=ON -DKOLVANE_BUILD_BENCH=OFF >/dev/null
