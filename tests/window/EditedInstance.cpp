@@ -70,23 +70,6 @@ void EditedInstance::SyncWithEditor() {
         << "the editor answers a wheel notch on the master volume knob with a whole edit";
 }
 
-HeldLock::HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld)
-    : holder([this, &lock, whileHeld] {
-          LockGuard hold(lock);
-          whileHeld();
-          held.store(true);
-          while (!released.load())
-              std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }) {
-    while (!held.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-HeldLock::~HeldLock() {
-    released.store(true);
-    holder.join();
-}
-
 void EditorWindowTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X server: DISPLAY is not set";

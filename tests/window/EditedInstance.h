@@ -4,6 +4,7 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
+#include "HeldLock.h"
 #include "ParamId.h"
 #include "RecursiveLock.h"
 #include "TestHost.h"
@@ -65,21 +66,6 @@ public:
     TestHost host;
     HostWindow window;
     Window editor = 0;
-};
-
-// Holds a lock on a thread of its own, as a busy host thread does, from construction until
-// destruction; `whileHeld` runs on that thread first, inside the lock.
-class HeldLock {
-public:
-    HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld);
-    ~HeldLock();
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    std::atomic<bool> held{false};
-    std::atomic<bool> released{false};
-    std::thread holder;
 };
 
 // Every test here gets a fresh instance with its editor open.

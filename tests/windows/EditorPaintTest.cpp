@@ -1,5 +1,6 @@
 // The Win32 window layer inside this process, where a test can hold an instance's stateLock
 // itself: the editor window repaints while another thread keeps the lock.
+#include "HeldLock.h"
 #include "HostWindow.h"
 #include "IGraphics.h"
 #include "Kolvane.h"
@@ -17,34 +18,6 @@ namespace {
 
 constexpr int kEditorWidth = 896;
 constexpr int kEditorHeight = 448;
-
-// Holds a lock on a thread of its own, as a busy host thread does, from construction until
-// destruction; `whileHeld` runs on that thread first, inside the lock.
-class HeldLock {
-public:
-    HeldLock(RecursiveLock& lock, const std::function<void()>& whileHeld)
-        : holder([this, &lock, whileHeld] {
-              LockGuard hold(lock);
-              whileHeld();
-              held.store(true);
-              while (!released.load())
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }) {
-        while (!held.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~HeldLock() {
-        released.store(true);
-        holder.join();
-    }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    std::atomic<bool> held{false};
-    std::atomic<bool> released{false};
-    std::thread holder;
-};
 
 // An instance whose editor is never opened: what its surface holds after a whole repaint is
 // what the window must show for the same values.
