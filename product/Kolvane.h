@@ -35,6 +35,8 @@ private:
     // Greys out the controls whose settings have no audible effect; from ParamChanged, with
     // stateLock held. The window thread reads the greyed flags without the lock.
     void UpdateControlDimming();
+    // True for the parameters the dimming reads; a change of another one cannot change it.
+    static bool DimmingReads(int index);
 
     SynthEngine engine;
     ParamControls editorControls; // the controls of the editor it built, by parameter

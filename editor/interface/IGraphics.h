@@ -101,6 +101,8 @@ private:
     void BeginEdit(int paramIndex);
     void EndEdit();
     int editParam = -1;
+    // Each parameter's controls in list order, so that a value reaches them without a search.
+    std::vector<std::vector<IControl*>> controlsByParam;
 };
 
 // The window layer of this platform (win32/ or x11/) makes the editor object.
