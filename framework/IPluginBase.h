@@ -248,8 +248,9 @@ private:
     // The reading half of UnserializePresets, into staging: reads the bytes and the parameters'
     // ranges only, so it runs without the lock. Returns the position after the last record.
     int32_t StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const;
-    // The applying half, lock held: names, flags and states in one step, then the parameters.
-    void ApplyStagedBank(const StagedBank& bank);
+    // The applying half, lock held: names, flags and states in one step (the states are swapped
+    // in, the slots' old ones left in `bank`), then the parameters.
+    void ApplyStagedBank(StagedBank& bank);
     void LoadStagedValues(const StagedRecord& record);
 
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one
