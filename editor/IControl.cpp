@@ -40,8 +40,12 @@ void IControl::SetHidden(bool h) {
 }
 
 void IControl::SetGreyed(bool g) {
+    // The dimming sets every flag on each run: only a change needs painting.
+    if (IsGreyed() == g) return;
     greyed.store(g, std::memory_order_relaxed);
     blendWeight.store(g ? 0.25f : 1.0f, std::memory_order_relaxed);
+    // Raised before MarkDirty's dirty flag, so a paint running now cannot clear both.
+    RaisePaintFlags(kPaintAgain);
     MarkDirty(false);
 }
 

@@ -40,7 +40,8 @@ public:
     virtual void ReceiveEnteredText(const char*) {}
     // Window thread: a hidden control is neither painted nor hit; its area is repainted.
     virtual void SetHidden(bool h);
-    // Called by the control dimming with stateLock held: drawn at quarter weight, not hit.
+    // Called by the control dimming with stateLock held: drawn at quarter weight, not hit. A
+    // call that leaves the flag as it was marks nothing for painting.
     virtual void SetGreyed(bool g);
     virtual bool Contains(int x, int y) const;
     // Clamps the value and marks the control for painting; with notifyPlugin the bound

@@ -25,9 +25,9 @@ void IGraphics::SetControlsFromParam(int index, double value, bool isNormalized)
         if (!param) return;
         value = param->ToNormalized(value);
     }
-    for (IControl* control : controls) {
-        if (control->ParamIndex() == index) control->ReceivePluginValue(value);
-    }
+    if (index < 0 || static_cast<size_t>(index) >= controlsByParam.size()) return;
+    for (IControl* control : controlsByParam[static_cast<size_t>(index)])
+        control->ReceivePluginValue(value);
 }
 
 void IGraphics::CreateSurface() {
@@ -61,6 +61,11 @@ void IGraphics::AddBackground(const IFilmstrip& background) {
 int IGraphics::AddControl(IControl* control) {
     if (!control) return -1;
     controls.push_back(control);
+    if (int index = control->ParamIndex(); index >= 0) {
+        if (static_cast<size_t>(index) >= controlsByParam.size())
+            controlsByParam.resize(static_cast<size_t>(index) + 1);
+        controlsByParam[static_cast<size_t>(index)].push_back(control);
+    }
     return ControlCount() - 1;
 }
 

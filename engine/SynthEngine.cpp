@@ -68,41 +68,60 @@ void SynthEngine::StoreParamValue(int index, double value, double minimum, doubl
     }
 }
 
+// Every voice gets the same values from the same inputs, so each is computed once and copied.
 void SynthEngine::PushParamToVoices(int index) {
     const double* p = paramValues;
-    for (int k = 0; k < kVoiceCount; ++k) {
-        Voice& voice = voices[k];
-        switch (index) {
-        case kOsc1Waveform:
+    switch (index) {
+    case kOsc1Waveform:
+        for (Voice& voice : voices) {
             voice.osc1.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
             voice.osc1Partner.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
-            break;
-        case kOsc1Coarse:
-        case kOsc1Fine:
-            voice.osc1Ratio = PitchRatio(p[kOsc1Fine] + p[kOsc1Coarse]);
-            break;
-        case kOsc1Split:
-            voice.osc1SplitRatio = p[kOsc1Split] + 1.0;
-            voice.osc1SplitInverse = 1.0 / (p[kOsc1Split] + 1.0);
-            break;
-        case kOsc2Waveform:
+        }
+        break;
+    case kOsc1Coarse:
+    case kOsc1Fine: {
+        const double ratio = PitchRatio(p[kOsc1Fine] + p[kOsc1Coarse]);
+        for (Voice& voice : voices)
+            voice.osc1Ratio = ratio;
+        break;
+    }
+    case kOsc1Split: {
+        const double ratio = p[kOsc1Split] + 1.0;
+        const double inverse = 1.0 / (p[kOsc1Split] + 1.0);
+        for (Voice& voice : voices) {
+            voice.osc1SplitRatio = ratio;
+            voice.osc1SplitInverse = inverse;
+        }
+        break;
+    }
+    case kOsc2Waveform:
+        for (Voice& voice : voices) {
             voice.osc2.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
             voice.osc2Partner.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
-            break;
-        case kOsc2Coarse:
-        case kOsc2Fine:
-            voice.osc2Ratio = PitchRatio(p[kOsc2Fine] + p[kOsc2Coarse]);
-            break;
-        case kOsc2Split:
-            voice.osc2SplitRatio = p[kOsc2Split] + 1.0;
-            voice.osc2SplitInverse = 1.0 / (p[kOsc2Split] + 1.0);
-            break;
-        case kVoiceMode: // voice 0 keeps playing: it is the voice of the mono and legato modes
-            if (k > 0) voice.Release();
-            break;
-        default:
-            break;
         }
+        break;
+    case kOsc2Coarse:
+    case kOsc2Fine: {
+        const double ratio = PitchRatio(p[kOsc2Fine] + p[kOsc2Coarse]);
+        for (Voice& voice : voices)
+            voice.osc2Ratio = ratio;
+        break;
+    }
+    case kOsc2Split: {
+        const double ratio = p[kOsc2Split] + 1.0;
+        const double inverse = 1.0 / (p[kOsc2Split] + 1.0);
+        for (Voice& voice : voices) {
+            voice.osc2SplitRatio = ratio;
+            voice.osc2SplitInverse = inverse;
+        }
+        break;
+    }
+    case kVoiceMode: // voice 0 keeps playing: it is the voice of the mono and legato modes
+        for (int k = 1; k < kVoiceCount; ++k)
+            voices[k].Release();
+        break;
+    default:
+        break;
     }
 }
 

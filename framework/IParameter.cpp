@@ -12,6 +12,12 @@
 namespace {
 constexpr int kMaxDisplayPrecision = 6;
 
+// pow(x, shape); a linear shape (most parameters) skips the call: x to the power 1 is x exactly,
+// NaN and signed zeros included. Program loads map every parameter, inside stateLock.
+double ShapePower(double x, double shape) {
+    return shape == 1.0 ? x : Power(x, shape);
+}
+
 int PrecisionFromStep(double step) {
     int precision = 0;
     double c = step;
@@ -50,7 +56,7 @@ void IParameter::SetFromNormalized(double normalized) {
     // A host may send NaN or infinity, and a negative x to a fractional power gives NaN:
     // such a value would poison the engine, so it changes nothing.
     if (!std::isfinite(normalized)) return;
-    double v = minimum + (maximum - minimum) * Power(normalized, shape);
+    double v = minimum + (maximum - minimum) * ShapePower(normalized, shape);
     if (kind != kKindDouble) v = std::floor(v / step + 0.5) * step;
     v = std::min(v, maximum);
     if (!std::isfinite(v)) return;
@@ -63,7 +69,7 @@ double IParameter::NormalizedValue() const {
 
 double IParameter::ToNormalized(double plain) const {
     double u = minimum > plain ? minimum : std::min(maximum, plain);
-    return Power((u - minimum) / (maximum - minimum), 1.0 / shape);
+    return ShapePower((u - minimum) / (maximum - minimum), 1.0 / shape);
 }
 
 void IParameter::SetClamped(double plain) {
@@ -85,7 +91,7 @@ const IDisplayText* IParameter::DisplayTextFor(int32_t v) const {
 
 void IParameter::FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const {
     if (!out) return;
-    if (isNormalized) v = minimum + (maximum - minimum) * Power(v, shape);
+    if (isNormalized) v = minimum + (maximum - minimum) * ShapePower(v, shape);
     if (useDisplayTexts && displayTextCount > 0) {
         const IDisplayText* entry = DisplayTextFor(TruncateToInt32(v));
         if (entry && entry->text[0] != '\0') {

@@ -89,11 +89,13 @@ public:
     // Takes the lock again itself, so it may also be called without it.
     virtual void ResetDsp();
     // After parameter `index`'s plain value changed, on the thread that changed it, stateLock
-    // held: a host thread (parameter callback, text entry, effOpen, programs, chunks) or the
-    // window thread (SetParamFromEditor). Takes the lock again itself.
+    // held: a host thread (parameter callback, text entry; effOpen, programs and chunks through
+    // the base's NotifyAllParamsChanged) or the window thread (SetParamFromEditor). Takes the
+    // lock again itself.
     virtual void ParamChanged(int index);
-    // Audio thread, stateLock held by the process callback. The base copies inputs to outputs
-    // and zeroes the rest.
+    // Audio thread, stateLock held by the process callback, which entered it ahead of every
+    // other waiting thread after asking the host for MIDI without it. The base copies inputs to
+    // outputs and zeroes the rest.
     virtual void RenderBlock(double** inputs, double** outputs, int frameCount);
     // Host thread, stateLock held: right after the window opened (effEditOpen) and right before
     // it closes (effEditClose).
@@ -121,10 +123,11 @@ public:
     // automates it (the host is called with the lock held) and runs ParamChanged.
     virtual void SetParamFromEditor(int index, double normalized);
     // Window thread: the begin-edit and end-edit around a gesture. The graphics core sends them
-    // outside its own hold of stateLock, but the x11 window layer holds the lock around the
-    // whole mouse event, so they may arrive with it held. They only call the host.
+    // outside its own hold of stateLock; the x11 window layer takes the lock (TryEnter, never
+    // blocking) around each whole input event, so there they arrive with it held, and on win32
+    // without it. They only call the host.
     virtual void HostEditBegin(int index) = 0;
-    // From SetParamFromEditor: window thread, stateLock held.
+    // From SetParamFromEditor: window thread, stateLock held (on x11 also the window layer's).
     virtual void HostAutomate(int index, double normalized) = 0;
     virtual void HostEditEnd(int index) = 0;
     // Host queries. No caller in this product; each only calls the host, so any thread may ask,
@@ -170,8 +173,9 @@ public:
     const IParameter* Param(int index) const {
         return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
-    // After every parameter may have changed (open, a program or chunk load), lock held. The
-    // base runs ParamChanged for every index in order; a product may do that work at once.
+    // A hook: after every parameter may have changed, on the host thread of effOpen, a program
+    // selection or a chunk load, stateLock held. The base runs ParamChanged for every index in
+    // order; a product may do that work at once (Kolvane runs its dimming once).
     virtual void NotifyAllParamsChanged();
 
     // --- Programs ---
@@ -196,13 +200,15 @@ public:
     bool SerializePresets(IStateChunk* chunk);
     int32_t UnserializePresets(const IStateChunk* chunk, int32_t pos);
     // buffer is the wrapper's programChunk or bankChunk; its bytes stay valid until the next
-    // request of the same kind. Both take stateLock themselves.
+    // request of the same kind. Host thread (effGetChunk), stateLock held by the dispatcher.
     int32_t GetStateChunk(bool isProgram, IStateChunk* buffer, void** data);
-    // Copies and reads the host's bytes before taking stateLock, then applies them in one step
-    // under it: called without the lock, it holds it only for that step, and no block is
-    // rendered from a half-loaded bank. A bank load tells ParamChanged the values of the last
-    // program it read and then those of the current program; what the programs read before
-    // left in the parameters is overwritten by those two, so they are not played through it.
+    // Host thread (effSetChunk), without stateLock: copies the host's bytes and reads a bank
+    // (its slot states built here too) before taking the lock, then applies them in one step
+    // under it (a program chunk's values are read there): it holds the lock only for that step,
+    // and no block is rendered from a half-loaded bank. A bank load tells the parameters' hooks
+    // the values of the last program it read and then those of the current program; what the
+    // programs read before left in the parameters is overwritten by those two, so they are not
+    // played through it.
     int SetStateChunk(bool isProgram, IStateChunk* buffer, const void* bytes, int32_t count);
 
     // --- Channels ---
@@ -248,8 +254,9 @@ private:
     // The reading half of UnserializePresets, into staging: reads the bytes and the parameters'
     // ranges only, so it runs without the lock. Returns the position after the last record.
     int32_t StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const;
-    // The applying half, lock held: names, flags and states in one step, then the parameters.
-    void ApplyStagedBank(const StagedBank& bank);
+    // The applying half, lock held: names, flags and states in one step (the states are swapped
+    // in, the slots' old ones left in `bank`), then the parameters.
+    void ApplyStagedBank(StagedBank& bank);
     void LoadStagedValues(const StagedRecord& record);
 
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one

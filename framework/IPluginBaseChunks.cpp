@@ -28,14 +28,14 @@ struct IPluginBase::StagedRecord {
     const double* values = nullptr; // as stored, one per parameter read (in StagedBank::values)
     int valueCount = 0;    // parameters the record sets: those read, and the one where it ends
     bool complete = false; // every value was there
-    int32_t statePos = 0;  // when complete: where StagedBank::states holds the slot's new state
+    IStateChunk state;     // when complete: the slot's new state, the values clamped
 };
 
-// Storage in a few blocks, so that reading a bank allocates little.
+// Each complete record's state is built here and swapped into its slot under the lock; the
+// slots' old storage goes with the staging after the lock is released.
 struct IPluginBase::StagedBank {
     std::vector<StagedRecord> records; // slot 0 first, up to the record where the data ends
     std::vector<double> values;        // every record's values, one block of ParamCount each
-    IStateChunk states;                // the complete records' values clamped, one after another
 };
 
 void IPluginBase::WriteChunkHeader(IStateChunk* chunk) {
@@ -130,28 +130,24 @@ int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank
             record.valueCount = p + 1;
         }
         record.complete = pos > 0;
-        record.statePos = bank->states.Size();
         for (int p = 0; record.complete && p < ParamCount(); ++p)
-            record.complete = bank->states.AppendDouble(params[static_cast<size_t>(p)].Clamped(values[p]));
+            record.complete =
+                record.state.AppendDouble(params[static_cast<size_t>(p)].Clamped(values[p]));
     }
     return pos;
 }
 
-void IPluginBase::ApplyStagedBank(const StagedBank& bank) {
+void IPluginBase::ApplyStagedBank(StagedBank& bank) {
     const StagedRecord* lastLoaded = nullptr;
     const StagedRecord* loadedBefore = nullptr;
     for (size_t i = 0; i < bank.records.size(); ++i) {
-        const StagedRecord& record = bank.records[i];
+        StagedRecord& record = bank.records[i];
         IPresetSlot& slot = presets[i];
         if (record.nameRead) CopyFixedText(slot.name, kPresetNameSize, record.name);
         if (!record.flagRead) break;
         slot.initialized = record.initialized;
         if (!record.initialized) continue;
-        if (record.complete) {
-            slot.state.Clear();
-            slot.state.Append(bank.states.Data() + record.statePos,
-                              static_cast<int32_t>(sizeof(double)) * ParamCount());
-        }
+        if (record.complete) slot.state.Swap(record.state);
         loadedBefore = lastLoaded;
         lastLoaded = &record;
     }

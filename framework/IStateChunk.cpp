@@ -22,6 +22,10 @@ int64_t AllocationFor(int64_t size, int64_t granularity) {
 
 IStateChunk::IStateChunk(int32_t growthStep) : granularity(growthStep) {}
 
+IStateChunk::IStateChunk(IStateChunk&& other) noexcept : granularity(other.granularity) {
+    Swap(other);
+}
+
 IStateChunk::~IStateChunk() {
     std::free(data);
 }

@@ -7,6 +7,8 @@ class IStateChunk {
 public:
     explicit IStateChunk(int32_t granularity = 4096);
     ~IStateChunk();
+    // Takes the other's contents and storage, leaving it empty; allocates nothing.
+    IStateChunk(IStateChunk&& other) noexcept;
     IStateChunk(const IStateChunk&) = delete;
     IStateChunk& operator=(const IStateChunk&) = delete;
 

@@ -5,6 +5,10 @@ namespace {
 // How long a process call spins before it sleeps on the mutex: about 50 us, longer than most
 // holds, so that it rarely pays the operating system's wake-up after a short one.
 constexpr int kAudioSpins = 1000;
+// How often another thread tries the mutex, yielding in between, before it sleeps on it: about
+// 1 ms. A thread asleep on the mutex makes its holder's release a system call, and the audio
+// thread leaves the lock five times a block: it must find nobody asleep on it.
+constexpr int kHostTries = 2000;
 } // namespace
 
 void RecursiveLock::EnterForAudio() {
@@ -28,10 +32,10 @@ void RecursiveLock::Enter() {
         EnterAhead(self);
         return;
     }
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         while (audioWaiting.load() > 0)
             YieldThread();
-        mutex.Lock();
+        if (!TakeMutexAsHost(tries)) continue;
         // An audio thread that announced itself while this one waited for the mutex goes first.
         if (audioWaiting.load() == 0) break;
         mutex.Unlock();
@@ -54,6 +58,16 @@ void RecursiveLock::Leave() {
     if (--depth > 0) return;
     owner.store(0, std::memory_order_relaxed);
     mutex.Unlock();
+}
+
+bool RecursiveLock::TakeMutexAsHost(int tries) {
+    if (mutex.TryLock()) return true;
+    if (tries < kHostTries) {
+        YieldThread();
+        return false;
+    }
+    mutex.Lock();
+    return true;
 }
 
 void RecursiveLock::EnterAhead(uintptr_t self) {

@@ -28,6 +28,9 @@ public:
 
 private:
     void EnterAhead(uintptr_t self);
+    // One try of a thread other than the audio thread: the mutex without waiting, else a yield
+    // (false), and after kHostTries tries the mutex with waiting.
+    bool TakeMutexAsHost(int tries);
     void TakeOwnership(uintptr_t self);
 
     PlainMutex mutex;

@@ -57,6 +57,12 @@ constexpr DimmingRow kDimmingRows[] = {
     {kGlideSpeed, &Inaudible::glide},
 };
 
+// Every parameter ReadSettings reads: a change of any other leaves the dimming as it is.
+constexpr ParamId kDimmingInputs[] = {
+    kOscMix,          kOsc1Waveform,  kOsc2Waveform, kFmMode,      kVibratoAmount, kVibratoToFm,
+    kVibratoToCutoff, kFilterEnabled, kModToFm,      kModToCutoff, kVoiceMode,
+};
+
 Inaudible ReadSettings(const IPluginBase& plugin) {
     auto value = [&plugin](ParamId id) { return plugin.Param(id)->Value(); };
     bool osc1Audible = value(kOscMix) > 0.0;
@@ -84,6 +90,12 @@ Inaudible ReadSettings(const IPluginBase& plugin) {
     return state;
 }
 } // namespace
+
+bool Kolvane::DimmingReads(int index) {
+    for (ParamId input : kDimmingInputs)
+        if (input == index) return true;
+    return false;
+}
 
 void Kolvane::UpdateControlDimming() {
     Inaudible state = ReadSettings(*this);

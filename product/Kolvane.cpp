@@ -55,7 +55,7 @@ void Kolvane::ParamChanged(int index) {
     const IParameter* param = Param(index);
     if (!param) return;
     engine.ApplyParamChange(index, param->Value(), param->Minimum(), param->Maximum());
-    UpdateControlDimming();
+    if (DimmingReads(index)) UpdateControlDimming();
 }
 
 void Kolvane::NotifyAllParamsChanged() {

@@ -18,10 +18,11 @@ public:
     // takes the lock again itself.
     void ResetDsp() override;
     // On the thread that changed the parameter (a host thread, or the window thread during a
-    // gesture), stateLock held; takes the lock again itself.
+    // gesture), stateLock held; takes the lock again itself. Runs the dimming only when the
+    // parameter is one it reads.
     void ParamChanged(int index) override;
     // Every parameter to the engine in index order, then the dimming once for all of them. On
-    // the thread that loads a program or a bank, stateLock held by the caller.
+    // the host thread of effOpen or of a program or chunk load, stateLock held by the caller.
     void NotifyAllParamsChanged() override;
     // Audio thread, stateLock held by the process callback.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
@@ -32,9 +33,12 @@ public:
     const SynthEngine& Engine() const { return engine; }
 
 private:
-    // Greys out the controls whose settings have no audible effect; from ParamChanged, with
-    // stateLock held. The window thread reads the greyed flags without the lock.
+    // Greys out the controls whose settings have no audible effect; from ParamChanged and
+    // NotifyAllParamsChanged, with stateLock held. The window thread reads the greyed flags
+    // without the lock.
     void UpdateControlDimming();
+    // True for the parameters the dimming reads; a change of another one cannot change it.
+    static bool DimmingReads(int index);
 
     SynthEngine engine;
     ParamControls editorControls; // the controls of the editor it built, by parameter

@@ -15,7 +15,8 @@ public:
     static IPluginVST* FromEffect(AEffect* effect);
 
     // Host notifications of editor gestures, each one host call. Begin-edit and end-edit come
-    // from the window thread (stateLock held on x11, not on win32); automate from
+    // from the window thread (on x11 with stateLock held, which its window layer takes with
+    // TryEnter around each input event; on win32 without it); automate from
     // SetParamFromEditor on the window thread with stateLock held.
     void HostEditBegin(int index) override;
     void HostAutomate(int index, double normalized) override;
@@ -51,7 +52,11 @@ public:
     bool SendMidiToHost(const MidiMessage* message) override;
     bool SendSysExToHost(const SysExMessage* message) override;
 
-    // The dispatcher and the five callbacks installed in the AEffect.
+    // The dispatcher and the five callbacks installed in the AEffect. The dispatcher runs each
+    // opcode under stateLock, except effSetChunk (reads the bytes without it, takes it to apply
+    // them) and effClose (waits for calls in flight, then deletes without it). The process
+    // callbacks send audioMasterWantMidi first, without the lock, then enter it ahead of every
+    // other waiting thread; setParameter and getParameter take it on their caller's thread.
     static VstIntPtr VSTCALLBACK VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                                VstIntPtr value, void* ptr, float opt);
     static void VSTCALLBACK EntryProcessAccumulating(AEffect* effect, float** inputs,

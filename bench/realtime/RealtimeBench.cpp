@@ -253,10 +253,17 @@ void HostThread(Instance& instance, RunKind kind, const std::atomic<bool>& stop,
             if (!stop.load()) setChunk(false);
             continue;
         }
+        // Every call does its whole work but leaves the sound as run (a) plays it, so that the
+        // run compares the lock's hand-over and not the cost of other programs: a parameter gets
+        // the value it has, the current program is selected again, and the chunks are the
+        // instance's own. (Loading sets every parameter, which restarts the waveform crossfades.)
         VstInt32 index = static_cast<VstInt32>(next() % kParamCount);
-        float value = static_cast<float>(next() % 1000) / 1000.0f;
-        times.Time("setParameter", [&] { effect->setParameter(effect, index, value); });
-        VstIntPtr slot = static_cast<VstIntPtr>(next() % 24);
+        if (std::find(std::begin(kAutomated), std::end(kAutomated), index) ==
+            std::end(kAutomated)) {
+            float value = effect->getParameter(effect, index);
+            times.Time("setParameter", [&] { effect->setParameter(effect, index, value); });
+        }
+        VstIntPtr slot = instance.Dispatch(effGetProgram);
         times.Time("effSetProgram", [&] { instance.Dispatch(effSetProgram, 0, slot); });
         setChunk(true);
         setChunk(false);

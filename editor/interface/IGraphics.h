@@ -26,8 +26,8 @@ public:
     void CreateSurface() override;
 
     // --- Window layer: implemented per platform ---
-    // Shows a painted region of the surface in the window. Window thread, from PaintRegion;
-    // x11 paints with stateLock held, win32 without it, so it neither takes nor needs the lock.
+    // Shows a painted region of the surface in the window. Window thread, from PaintRegion,
+    // without stateLock on both window layers; it neither takes nor needs the lock.
     virtual bool PresentRegion(const IPixelRect& region) = 0;
     // Opens the window inside the host's window `parent`; null when no window opened. Host
     // thread, stateLock held (effEditOpen); the window thread starts running the window here.
@@ -101,6 +101,8 @@ private:
     void BeginEdit(int paramIndex);
     void EndEdit();
     int editParam = -1;
+    // Each parameter's controls in list order, so that a value reaches them without a search.
+    std::vector<std::vector<IControl*>> controlsByParam;
 };
 
 // The window layer of this platform (win32/ or x11/) makes the editor object.

@@ -140,20 +140,22 @@ TEST_F(DimmingTest, GreysTheControlsWhoseSettingsAreInaudible) {
     }
 }
 
-TEST_F(DimmingTest, EveryChangeResetsEveryListedControlAndGreyedControlsComeBack) {
+TEST_F(DimmingTest, OnlyControlsWhoseDimmingChangesAreRepaintedAndGreyedControlsComeBack) {
     Tick();
     Tick();
     IPixelRect region;
     ASSERT_FALSE(Editor().CollectDirtyRegion(&region)) << "two paints leave nothing dirty";
+    auto needingPaint = [&] { return Controls([&](int p) { return ControlAt(p).NeedsPaint(); }); };
 
     SetPlain(kMasterVolume, 0.3); // changes no dimming
-    Params listed = Join({kOsc1, kOsc2, kFm, kFilter, kModEnvelope, kVibrato, {kGlideSpeed}});
-    EXPECT_EQ(Controls([&](int p) { return ControlAt(p).NeedsPaint(); }),
-              ControlsOf(Join({listed, {kMasterVolume}})))
-        << "every control the dimming rules list is set again and repainted, plus the master "
-           "volume knob";
+    EXPECT_EQ(needingPaint(), ControlsOf({kMasterVolume}))
+        << "a change that leaves the dimming as it is repaints only its own control";
+    Tick();
+    Tick();
 
     SetPlain(kFilterEnabled, 1);
+    EXPECT_EQ(needingPaint(), ControlsOf(Join({kFilter, {kFilterEnabled}})))
+        << "switching the filter on repaints its switch and the filter controls it undims";
     for (int param : kFilter) {
         IControl& control = ControlAt(PositionOf(static_cast<ParamId>(param)));
         EXPECT_FALSE(control.IsGreyed()) << "filter on restores the control of " << param;
