@@ -75,6 +75,34 @@ BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)
 BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
+// Both pairs' waveforms set again before every block, as a program load does: every block
+// crossfades (a block is 5.8 ms, a fade 10 ms).
+void BM_Crossfading(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyHeavy(engine);
+    PlayEightNotes(engine);
+    if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("this processor has no lanes of that width");
+        return;
+    }
+    std::vector<double> left(kFrames);
+    std::vector<double> right(kFrames);
+    double* outputs[2] = {left.data(), right.data()};
+    for (int i = 0; i < 200; ++i)
+        engine.RenderBlock(outputs, kFrames, 8000.0); // past attacks
+    int flip = 0;
+    for (auto _ : state) {
+        flip ^= 1;
+        SetParam(engine, kOsc1Waveform, flip ? 3 : 2);
+        SetParam(engine, kOsc2Waveform, flip ? 1 : 0);
+        engine.RenderBlock(outputs, kFrames, 8000.0);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::ClobberMemory();
+    }
+    ReportPerVoiceSample(state, kFrames, kVoiceCount);
+}
+BENCHMARK(BM_Crossfading)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {
     SynthEngine engine;

@@ -116,23 +116,29 @@ template <class L, class O>
     }
 }
 
-// Crossfade amount one sample on; the fade ends at 1. The crossfade is voice by voice only (L is
-// ScalarLane), a template like everything in this header.
-template <class L> [[gnu::always_inline]] inline void StepCrossfade(Oscillator& o, double dt) {
-    o.crossfadeAmount += kSmoothingRate * dt;
-    if (o.crossfadeAmount >= 1.0) {
-        o.crossfadeAmount = 1.0;
-        o.crossfading = false;
-    }
+// Crossfade amount one sample on in the lanes `fading`; the fade ends at 1.
+template <class L, class O>
+[[gnu::always_inline]] inline void StepCrossfade(O& o, double dt, typename L::Mask fading) {
+    const typename L::Value amount = o.crossfadeAmount + kSmoothingRate * dt;
+    const typename L::Mask done = fading & (amount >= 1.0);
+    o.crossfadeAmount =
+        L::Select(fading, L::Select(done, L::Splat(1.0), amount), o.crossfadeAmount);
+    o.crossfading = o.crossfading & L::Not(done);
 }
 
-// Both waveforms are evaluated on every sample of a fade, the current one first, the last
-// sample included. Kept out of line: fades are rare and it holds two evaluations.
-template <class L> [[gnu::noinline]] double CrossfadeStep(Oscillator& o, double dt) {
-    StepCrossfade<L>(o, dt);
-    const double current = Wave<L>(o, o.waveform, true);
-    return current * o.crossfadeAmount +
-           Wave<L>(o, o.previousWaveform, true) * (1.0 - o.crossfadeAmount);
+// Where the oscillator fades (in `on`), both waveforms are evaluated on every sample of the
+// fade, the current one `w` first, the last sample included; elsewhere `w` alone. Vector lanes
+// share one previous waveform (the group renderer checks). Kept out of line: fades are rare and
+// it holds two evaluations.
+template <class L, class O>
+[[gnu::noinline]] typename L::Value CrossfadeStep(O& o, int32_t w, double dt, typename L::Mask on) {
+    const typename L::Mask fading = on & o.crossfading;
+    StepCrossfade<L>(o, dt, fading);
+    const typename L::Value current = Wave<L>(o, w, on);
+    return L::Select(fading,
+                     current * o.crossfadeAmount +
+                         Wave<L>(o, o.previousWaveform, fading) * (1.0 - o.crossfadeAmount),
+                     current);
 }
 
 // Advances one sample at `frequency` Hz and returns waveform `w` there (the oscillator's own).
@@ -140,10 +146,7 @@ template <class L, class O>
 [[gnu::always_inline]] inline typename L::Value Next(O& o, int32_t w, typename L::Value frequency,
                                                      double dt, typename L::Mask on) {
     AdvancePhase<L>(o, frequency, dt, on);
-    // Only one voice's oscillator fades: vector lanes never carry a crossfading one.
-    if constexpr (std::is_same_v<O, Oscillator>) {
-        if (o.crossfading) return CrossfadeStep<L>(o, dt);
-    }
+    if (L::Any(on & o.crossfading)) return CrossfadeStep<L>(o, w, dt, on);
     return Wave<L>(o, w, on);
 }
 
@@ -152,7 +155,7 @@ template <class L, class O>
 template <class L>
 [[gnu::always_inline]] inline void AdvanceUnheard(Oscillator& o, double frequency, double dt) {
     AdvancePhase<L>(o, frequency, dt, true);
-    if (o.crossfading) StepCrossfade<L>(o, dt);
+    if (o.crossfading) StepCrossfade<L>(o, dt, true);
 }
 
 // ---- Envelope ----

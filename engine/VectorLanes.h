@@ -95,7 +95,9 @@ template <int N> struct VectorLanes {
 
 // The state of N voices, a field of Voice per lane vector, under the same names.
 template <class L> struct OscillatorLanes {
-    typename L::Value phase, phaseIncrement, integrator, noiseState;
+    typename L::Value phase, phaseIncrement, integrator, noiseState, crossfadeAmount;
+    typename L::Mask crossfading;
+    int32_t previousWaveform; // every fading lane's (LanesCover)
 };
 template <class L> struct EnvelopeLanes {
     typename L::Stage stage;
@@ -120,6 +122,8 @@ void ForEachField(VoiceRef& v, LanesRef& l, Visit visit) {
         visit(lanes.phaseIncrement, scalar.phaseIncrement);
         visit(lanes.integrator, scalar.integrator);
         visit(lanes.noiseState, scalar.noiseState);
+        visit(lanes.crossfadeAmount, scalar.crossfadeAmount);
+        visit(lanes.crossfading, scalar.crossfading);
     };
     auto env = [&](auto& lanes, auto& scalar) {
         visit(lanes.value, scalar.value);
@@ -150,9 +154,56 @@ void ForEachField(VoiceRef& v, LanesRef& l, Visit visit) {
     osc(l.osc2Partner, v.osc2Partner);
 }
 
+// The oscillators of a voice in the order of OscillatorLanes in VoicesInLanes.
+constexpr int kLaneOscillators = 5;
+inline void OscillatorsOf(const Voice& v, const Oscillator* (&oscillators)[kLaneOscillators]) {
+    oscillators[0] = &v.modulator;
+    oscillators[1] = &v.osc1;
+    oscillators[2] = &v.osc1Partner;
+    oscillators[3] = &v.osc2;
+    oscillators[4] = &v.osc2Partner;
+}
+
+// The previous waveform of each oscillator of the sounding voices that fade, false where two of
+// them differ (each lane's current one is the group's, so one evaluation serves every lane). A
+// voice at rest stays so through the run (only a message wakes it, and a message ends the run),
+// so its lane changes nothing and its oscillators do not count.
+template <class L>
+bool SharedPreviousWaveforms(const Voice* voices, int32_t (&previous)[kLaneOscillators]) {
+    bool seen[kLaneOscillators] = {};
+    for (int n = 0; n < kLaneOscillators; ++n)
+        previous[n] = kWaveNone;
+    for (int j = 0; j < L::kWidth; ++j) {
+        if (voices[j].AtRest()) continue;
+        const Oscillator* oscillators[kLaneOscillators];
+        OscillatorsOf(voices[j], oscillators);
+        for (int n = 0; n < kLaneOscillators; ++n) {
+            const Oscillator& o = *oscillators[n];
+            if (!o.crossfading) continue;
+            if (seen[n] && o.previousWaveform != previous[n]) return false;
+            seen[n] = true;
+            previous[n] = o.previousWaveform;
+        }
+    }
+    return true;
+}
+
 template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l) {
     for (int j = 0; j < L::kWidth; ++j)
-        ForEachField(voices[j], l, [j](auto& lanes, const auto& field) { lanes[j] = field; });
+        ForEachField(voices[j], l, [j](auto& lanes, const auto& field) {
+            // A mask lane is all ones where true.
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, bool>) {
+                lanes[j] = field ? -1 : 0;
+            } else {
+                lanes[j] = field;
+            }
+        });
+    int32_t previous[kLaneOscillators];
+    SharedPreviousWaveforms<L>(voices, previous);
+    OscillatorLanes<L>* oscillators[] = {&l.modulator, &l.osc1, &l.osc1Partner, &l.osc2,
+                                         &l.osc2Partner};
+    for (int n = 0; n < kLaneOscillators; ++n)
+        oscillators[n]->previousWaveform = previous[n];
 }
 
 template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices) {
@@ -162,17 +213,14 @@ template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices) {
         });
 }
 
-// The lanes follow one waveform per oscillator pair, each voice's, as long as none crossfades.
-// A voice at rest stays so through the run (only a message wakes it, and a message ends the
-// run), so its lane changes nothing and its oscillators do not count.
+// The lanes follow one waveform per oscillator pair, each sounding voice's, and one previous
+// waveform per oscillator where its voices fade; a fade's amount and end are each lane's own.
 template <class L> bool LanesCover(const Voice* voices) {
+    int32_t previous[kLaneOscillators];
+    if (!SharedPreviousWaveforms<L>(voices, previous)) return false;
     for (int j = 0; j < L::kWidth; ++j) {
         const Voice& v = voices[j];
         if (v.AtRest()) continue;
-        const Oscillator* oscillators[] = {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2,
-                                           &v.osc2Partner};
-        for (const Oscillator* o : oscillators)
-            if (o->crossfading) return false;
         if (v.modulator.waveform != kWaveSine || v.osc1.waveform != voices[0].osc1.waveform ||
             v.osc1Partner.waveform != voices[0].osc1.waveform ||
             v.osc2.waveform != voices[0].osc2.waveform ||

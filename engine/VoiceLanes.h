@@ -6,8 +6,8 @@
 // Renders voices[0] to voices[count - 1] (count a multiple of the lane count) through samples
 // first to end - 1, voice k into outputs[k][first] to outputs[k][end - 1]. Each lane takes
 // exactly the operations of RenderVoiceRun in the same order, so the samples and the voices'
-// states come out identical to the bit; a group of voices the lanes do not cover (an oscillator
-// crossfading, a single sounding voice) is rendered voice by voice.
+// states come out identical to the bit; a group of voices the lanes do not cover (waveforms or
+// fading-from waveforms that differ, a single sounding voice) is rendered voice by voice.
 using VoiceGroupRenderer = void (*)(Voice* voices, int count, const VoiceInputs& in, int first,
                                     int end, double* const* outputs);
 

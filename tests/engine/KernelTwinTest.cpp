@@ -37,6 +37,10 @@ struct TwinUnit {
 
 const Input kPhase{-0.5, 1.5}, kIncrement{-0.1, 1.2}, kState{-1.5, 1.5};
 const std::vector<Input> kOscillator{kPhase, kIncrement, kState, {0, 1}, kMaskInput};
+// The amount near its ends too: a fade's last sample reaches 1 in some lanes only.
+const std::vector<Input> kCrossfading{kPhase,     kIncrement,  kState,
+                                      {0, 1},     {-3e4, 3e4}, Shared(0, 0.001),
+                                      kMaskInput, {0.9, 1},    kMaskInput};
 
 // In the order of kTwinUnits (TwinUnits.h).
 const TwinUnit kTwinUnitNames[kTwinUnitCount] = {
@@ -65,6 +69,9 @@ const TwinUnit kTwinUnitNames[kTwinUnitCount] = {
     {"Next triangle",
      {kPhase, kIncrement, kState, {0, 1}, {-3e4, 3e4}, Shared(0, 0.001), kMaskInput},
      5},
+    {"Next crossfading noise to triangle", kCrossfading, 7},
+    {"Next crossfading triangle to triangle", kCrossfading, 7},
+    {"Next crossfading sine to square", kCrossfading, 7},
     {"Envelope Advance",
      {kStageInput,
       {-0.2, 1.2},
@@ -159,14 +166,17 @@ std::vector<double> StateOf(const Voice& v) {
     for (const Envelope* e : {&v.volumeEnvelope, &v.modulationEnvelope, &v.vibratoEnvelope})
         fields.insert(fields.end(), {double(e->stage), e->value});
     for (const Oscillator* o : {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2, &v.osc2Partner})
-        fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator, o->noiseState});
+        fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator, o->noiseState,
+                                     o->crossfadeAmount, double(o->crossfading)});
     fields.insert(fields.end(), {v.filter.band, v.filter.low, v.filter.mix, v.currentFrequency,
                                  v.osc1SplitMix, v.osc2SplitMix});
     return fields;
 }
 
-// A voice anywhere in its life: any stage and level, pitch, split levels and filter state.
-Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, std::mt19937_64& random) {
+// A voice anywhere in its life: any stage and level, pitch, split levels and filter state, and
+// its oscillators fading from `previous1` and `previous2` or not, some on their last sample.
+Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, int32_t previous1,
+                  int32_t previous2, std::mt19937_64& random) {
     auto real = [&](double low, double high) {
         return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
     };
@@ -183,6 +193,12 @@ Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, std::mt199
     }
     v.osc1.waveform = v.osc1Partner.waveform = wave1;
     v.osc2.waveform = v.osc2Partner.waveform = wave2;
+    for (Oscillator* o : {&v.osc1, &v.osc1Partner, &v.osc2, &v.osc2Partner}) {
+        if (random() % 2) continue;
+        o->previousWaveform = o == &v.osc1 || o == &v.osc1Partner ? previous1 : previous2;
+        o->crossfading = true;
+        o->crossfadeAmount = random() % 2 ? real(0.99, 1.0) : real(0.0, 1.0);
+    }
     v.filter = {real(-2.0, 2.0), random() % 4 ? real(-3.0, 3.0) : 0.0, real(0.0, 1.0)};
     v.targetFrequency = real(20.0, 5000.0);
     v.currentFrequency = random() % 2 ? v.targetFrequency : real(20.0, 5000.0);
@@ -248,9 +264,11 @@ TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
             in.filterAtRest = !in.filter.enabled && random() % 4 == 0;
             const int32_t wave1 = kWaves[random() % std::size(kWaves)];
             const int32_t wave2 = kWaves[random() % std::size(kWaves)];
+            const int32_t previous1 = kWaves[random() % std::size(kWaves)];
+            const int32_t previous2 = kWaves[random() % std::size(kWaves)];
             std::vector<Voice> voices, alone;
             for (int j = 0; j < runners.width; ++j)
-                voices.push_back(RandomVoice(params, wave1, wave2, random));
+                voices.push_back(RandomVoice(params, wave1, wave2, previous1, previous2, random));
             alone = voices;
             double out[8], expected[1];
             runners.voice(voices.data(), in, out);

@@ -3,12 +3,13 @@
 
 #include "Voice.h"
 
-constexpr int kTwinUnitCount = 27;
+constexpr int kTwinUnitCount = 30;
 
 // Each runner reads its inputs from `in` and writes its outputs to `out`, input k of lane j at
 // [k * width + j].
 using TwinUnitFunction = void (*)(const double* in, double* out);
-// One sample of `width` voices (their waveforms shared, none crossfading) into out[0..width).
+// One sample of `width` voices (their waveforms shared, and each
+// oscillator's previous one where it fades) into out[0..width).
 using TwinVoiceFunction = void (*)(Voice* voices, const VoiceInputs& in, double* out);
 
 struct TwinRunners {

@@ -61,11 +61,24 @@ template <class L> struct TwinIo {
 
 template <class L> struct OscillatorOf {
     typename L::Value phase, phaseIncrement, integrator, noiseState;
+    typename L::Value crossfadeAmount;
+    typename L::Mask crossfading;
+    int32_t previousWaveform;
 };
+
+// An oscillator at `phase` and `increment`, not fading, the rest 0.
+template <class L>
+OscillatorOf<L> MakeOscillator(typename L::Value phase, typename L::Value increment) {
+    return {phase,         increment,           L::Splat(0.0), L::Splat(0.0),
+            L::Splat(1.0), L::SplatMask(false), kWaveNone};
+}
 
 template <class L> OscillatorOf<L> GetOscillator(const double* in) {
     using Io = TwinIo<L>;
-    return {Io::Get(in, 0), Io::Get(in, 1), Io::Get(in, 2), Io::Get(in, 3)};
+    OscillatorOf<L> o = MakeOscillator<L>(Io::Get(in, 0), Io::Get(in, 1));
+    o.integrator = Io::Get(in, 2);
+    o.noiseState = Io::Get(in, 3);
+    return o;
 }
 
 template <class L> void PutOscillator(double* out, const OscillatorOf<L>& o) {
@@ -89,6 +102,21 @@ template <class L, int kWave> void NextUnit(const double* in, double* out) {
     const double dt = in[5 * L::kWidth];
     TwinIo<L>::Put(out, 0, Next<L>(o, kWave, TwinIo<L>::Get(in, 4), dt, TwinIo<L>::GetMask(in, 6)));
     PutOscillator<L>(out, o);
+}
+
+// Inputs: phase, increment, integrator, noise state, frequency, dt (lane 0's), on, crossfade
+// amount, crossfading; from waveform kPrevious (every lane's) to kWave.
+template <class L, int kWave, int kPrevious>
+void NextCrossfadingUnit(const double* in, double* out) {
+    using Io = TwinIo<L>;
+    OscillatorOf<L> o = GetOscillator<L>(in);
+    o.crossfadeAmount = Io::Get(in, 7);
+    o.crossfading = Io::GetMask(in, 8);
+    o.previousWaveform = kPrevious;
+    Io::Put(out, 0, Next<L>(o, kWave, Io::Get(in, 4), in[5 * L::kWidth], Io::GetMask(in, 6)));
+    PutOscillator<L>(out, o);
+    Io::Put(out, 5, o.crossfadeAmount);
+    Io::PutMask(out, 6, o.crossfading);
 }
 
 template <class L> void RoundUnit(const double* in, double* out) {
@@ -153,8 +181,7 @@ template <class L> void WrapUnitUnit(const double* in, double* out) {
 
 // Inputs: phase, increment; the 75 % pulse.
 template <class L> void PulseUnit(const double* in, double* out) {
-    const OscillatorOf<L> o{TwinIo<L>::Get(in, 0), TwinIo<L>::Get(in, 1), L::Splat(0.0),
-                            L::Splat(0.0)};
+    const OscillatorOf<L> o = MakeOscillator<L>(TwinIo<L>::Get(in, 0), TwinIo<L>::Get(in, 1));
     TwinIo<L>::Put(out, 0, Pulse<L>(o, 0.75));
 }
 
@@ -224,13 +251,36 @@ template <class L> void RunFilterUnit(const double* in, double* out) {
 // The runners in the order of kTwinUnitNames (KernelTwinTest.cpp).
 template <class L>
 inline constexpr TwinUnitFunction kTwinUnits[kTwinUnitCount] = {
-    RoundUnit<L>,       Estrin8Unit<L>,       ExpSeriesUnit<L>,      ExpUnit<L>,
-    SinSmallUnit<L>,    QuadrantSineUnit<L>,  SineUnit<L>,           SinTwoPiUnit<L>,
-    SmoothUnit<L>,      AdvancePhaseUnit<L>,  CorrectionUnit<L>,     WrapUnitUnit<L>,
-    PulseUnit<L>,       WaveUnit<L, 0>,       WaveUnit<L, 1>,        WaveUnit<L, 2>,
-    WaveUnit<L, 3>,     WaveUnit<L, 4>,       WaveUnit<L, 5>,        WaveUnit<L, 7>,
-    NextUnit<L, 1>,     AdvanceUnit<L>,       EnvelopeOutputUnit<L>, FlushSubnormalUnit<L>,
-    CoefficientUnit<L>, PrepareFilterUnit<L>, RunFilterUnit<L>,
+    RoundUnit<L>,
+    Estrin8Unit<L>,
+    ExpSeriesUnit<L>,
+    ExpUnit<L>,
+    SinSmallUnit<L>,
+    QuadrantSineUnit<L>,
+    SineUnit<L>,
+    SinTwoPiUnit<L>,
+    SmoothUnit<L>,
+    AdvancePhaseUnit<L>,
+    CorrectionUnit<L>,
+    WrapUnitUnit<L>,
+    PulseUnit<L>,
+    WaveUnit<L, 0>,
+    WaveUnit<L, 1>,
+    WaveUnit<L, 2>,
+    WaveUnit<L, 3>,
+    WaveUnit<L, 4>,
+    WaveUnit<L, 5>,
+    WaveUnit<L, 7>,
+    NextUnit<L, 1>,
+    NextCrossfadingUnit<L, 1, 5>,
+    NextCrossfadingUnit<L, 1, 1>,
+    NextCrossfadingUnit<L, 3, 0>,
+    AdvanceUnit<L>,
+    EnvelopeOutputUnit<L>,
+    FlushSubnormalUnit<L>,
+    CoefficientUnit<L>,
+    PrepareFilterUnit<L>,
+    RunFilterUnit<L>,
 };
 
 // The vector lanes' record of voices and its load and store (VectorLanes.h, where the lanes are).

@@ -37,8 +37,8 @@ std::vector<double> VoiceStates(const SynthEngine& engine) {
         const Oscillator* oscillators[] = {&v.modulator, &v.osc1, &v.osc1Partner, &v.osc2,
                                            &v.osc2Partner};
         for (const Oscillator* o : oscillators)
-            fields.insert(fields.end(),
-                          {o->phase, o->phaseIncrement, o->integrator, o->noiseState});
+            fields.insert(fields.end(), {o->phase, o->phaseIncrement, o->integrator, o->noiseState,
+                                         o->crossfadeAmount, double(o->crossfading)});
         fields.insert(fields.end(), {v.filter.band, v.filter.low, v.filter.mix, v.currentFrequency,
                                      v.osc1SplitMix, v.osc2SplitMix});
     }
@@ -105,7 +105,7 @@ const ParamMove kBeyondRangeMoves[] = {
 
 // Switches flipped under a held chord, so that every voice of a group goes through the fades:
 // the filter off (its mix decaying below the bypass level) and on, splits off and on, the mix
-// through both ends, waveforms changing (the crossfades are voice by voice), the FM mode.
+// through both ends, waveforms changing, the FM mode.
 const ParamMove kToggleMoves[] = {
     {0.5, kFilterEnabled, 0}, {1.2, kFilterEnabled, 1}, {1.6, kOsc1Split, 0},
     {2.0, kOsc1Split, 0.01},  {2.2, kOsc2Split, 0},     {2.4, kOscMix, 0},
@@ -130,6 +130,20 @@ const ParamMove kLateNoteMoves[] = {{0.5, kOsc1Split, 0},    {0.5, kOsc2Split, 0
 const ParamMove kNoiseMoves[] = {
     {0.0, kOsc1Waveform, 5},  {0.0, kOsc2Waveform, 5}, {0.0, kOsc1Split, 0.02},
     {0.0, kOsc2Split, -0.01}, {2.0, kOsc2Waveform, 2}, {3.0, kOsc1Split, 0},
+};
+
+// Waveforms flipped under sounding voices again and again, many times within a fade (10 ms),
+// so that fades restart mid-way, and notes starting mid-fade (a note start ends its voice's
+// fade): the lanes of a group fade by different amounts, some not at all.
+const ParamMove kFlipMoves[] = {
+    {0.100, kOsc1Waveform, 1}, {0.103, kOsc1Waveform, 5},  {0.108, kOsc2Waveform, 3},
+    {0.125, kOsc1Waveform, 2}, {0.128, kOsc2Waveform, 4},  {0.131, kOsc1Waveform, 2},
+    {0.200, kOsc1Waveform, 0}, {0.2035, kOsc2Waveform, 5}, {0.405, kOsc1Waveform, 3},
+    {0.407, kOsc2Waveform, 1}, {0.409, kOsc1Waveform, 4},  {0.600, kOsc1Waveform, 1},
+    {0.600, kOsc2Waveform, 1}, {0.604, kOsc1Waveform, 1},  {1.195, kOsc2Waveform, 2},
+    {1.198, kOsc1Waveform, 5}, {1.203, kOsc1Waveform, 3},  {1.595, kOsc2Waveform, 0},
+    {1.605, kOsc1Waveform, 0}, {1.615, kOsc2Waveform, 4},  {2.395, kOsc1Waveform, 1},
+    {2.448, kOsc2Waveform, 3}, {2.452, kOsc1Waveform, 2},  {2.455, kOsc2Waveform, 5},
 };
 
 const Event kHighChord[] = {
@@ -166,6 +180,12 @@ TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
          44100.0, 256, 2.5},
         {"noise under a chord", heavy, chord, kNoiseMoves, std::size(kNoiseMoves), 44100.0, 256,
          4.0},
+        {"waveforms flipped under a chord", heavy, chord, kFlipMoves, std::size(kFlipMoves),
+         44100.0, 64, 3.0},
+        {"waveforms flipped as notes start", heavy, few, kFlipMoves, std::size(kFlipMoves), 48000.0,
+         100, 3.0},
+        {"waveforms flipped by defaults", poly, few, kFlipMoves, std::size(kFlipMoves), 44100.0,
+         256, 3.0},
         {"Echo Chrome", program(kEchoChromeProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Horn", program(kHornProgram), chord, nullptr, 0, 44100.0, 256, 9.0},
         {"Plng", program(kPlngProgram), chord, nullptr, 0, 44100.0, 97, 9.0},
