@@ -62,10 +62,18 @@ grep '^ardour-render:' "$work/ardour.log" || true
 sed -i 's/name="range1" \(.*\)flags="IsRangeMarker"/name="session" \1flags="IsSessionRange"/' \
     "$session/kolvane.ardour"
 export=$work/render.wav
-if [ $status -eq 0 ]; then
+# Ardour 7.3's exporter sometimes aborts on a double free in its own export-channel teardown
+# (PortExportChannel, on its main thread; amsynth meets it too), more often on a loaded
+# machine. Such an abort (SIGABRT, status 134) is tried again; any other failure is not.
+attempt=1
+while [ $status -eq 0 ]; do
     timeout 300 ardour7-export -o "$export" "$session" kolvane >"$work/export.log" 2>&1 ||
         status=$?
-fi
+    [ $status -eq 134 ] && [ $attempt -lt 4 ] || break
+    log "Ardour's exporter aborted (attempt $attempt); exporting again"
+    attempt=$((attempt + 1))
+    status=0
+done
 if [ $status -ne 0 ] || [ ! -s "$export" ]; then
     log "Ardour did not render (status $status, logs $work/ardour.log and export.log)"
     cat "$work/ardour.log" "$work/export.log" 2>/dev/null |
