@@ -22,10 +22,13 @@ void PlayEightNotes(SynthEngine& engine) {
     }
 }
 
-// `cutoff` is the cutoff the engine smooths toward, the value of "Filter cutoff".
-// The benchmark's argument is the lane width: 0 renders voice by voice, 4 in AVX2 lanes, 8 in
-// AVX-512 lanes.
-void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0) {
+// `cutoff` is the cutoff the engine smooths toward, the value of "Filter cutoff"; `beforeBlock`
+// runs before each timed block. The benchmark's argument is the lane width: 0 renders voice by
+// voice, 4 in AVX2 lanes, 8 in AVX-512 lanes.
+template <class BeforeBlock = void (*)()>
+void RenderVoices(
+    benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0,
+    BeforeBlock beforeBlock = [] {}) {
     if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
         state.SkipWithError("this processor has no lanes of that width");
         return;
@@ -36,6 +39,7 @@ void RenderVoices(benchmark::State& state, SynthEngine& engine, double cutoff = 
     for (int i = 0; i < 200; ++i)
         engine.RenderBlock(outputs, kFrames, cutoff); // past attacks
     for (auto _ : state) {
+        beforeBlock();
         engine.RenderBlock(outputs, kFrames, cutoff);
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
@@ -81,25 +85,12 @@ void BM_Crossfading(benchmark::State& state) {
     SynthEngine engine;
     ApplyHeavy(engine);
     PlayEightNotes(engine);
-    if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
-        state.SkipWithError("this processor has no lanes of that width");
-        return;
-    }
-    std::vector<double> left(kFrames);
-    std::vector<double> right(kFrames);
-    double* outputs[2] = {left.data(), right.data()};
-    for (int i = 0; i < 200; ++i)
-        engine.RenderBlock(outputs, kFrames, 8000.0); // past attacks
     int flip = 0;
-    for (auto _ : state) {
+    RenderVoices(state, engine, 8000.0, [&] {
         flip ^= 1;
         SetParam(engine, kOsc1Waveform, flip ? 3 : 2);
         SetParam(engine, kOsc2Waveform, flip ? 1 : 0);
-        engine.RenderBlock(outputs, kFrames, 8000.0);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::ClobberMemory();
-    }
-    ReportPerVoiceSample(state, kFrames, kVoiceCount);
+    });
 }
 BENCHMARK(BM_Crossfading)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 

@@ -39,12 +39,8 @@ TEST(Lv2Render, MatchesTheVstModuleToTheBit) {
     std::vector<float> lv2Left, lv2Right;
     PlayLv2(lv2, kScore, lv2Left, lv2Right);
 
-    FreshModule fresh;
-    TestHost host(fresh.Module());
-    ASSERT_NE(host.Create(), nullptr);
-    host.Start(44100.0f, 4096);
     std::vector<float> vstLeft, vstRight;
-    PlayVst(host.effect, kScore, vstLeft, vstRight);
+    RenderVst(kScore, 44100.0f, 4096, vstLeft, vstRight);
 
     EXPECT_GT(Audible(lv2Left), static_cast<long>(lv2Left.size() / 2)) << "the score is heard";
     EXPECT_EQ(FirstDifference(lv2Left, vstLeft), -1) << "left channels are identical";
@@ -59,12 +55,8 @@ TEST(Lv2Render, AnnouncedBlockLengthChangesNothing) {
     std::vector<float> lv2Left, lv2Right;
     PlayLv2(lv2, kScore, lv2Left, lv2Right);
 
-    FreshModule fresh;
-    TestHost host(fresh.Module());
-    ASSERT_NE(host.Create(), nullptr);
-    host.Start(48000.0f, 256);
     std::vector<float> vstLeft, vstRight;
-    PlayVst(host.effect, kScore, vstLeft, vstRight);
+    RenderVst(kScore, 48000.0f, 256, vstLeft, vstRight);
     EXPECT_EQ(FirstDifference(lv2Left, vstLeft), -1) << "identical at 48 kHz in parts";
 }
 
@@ -77,12 +69,8 @@ TEST(Lv2Render, AnUnchangedPortIsNoParameterChange) {
     std::vector<float> lv2Left, lv2Right;
     PlayLv2(lv2, score, lv2Left, lv2Right);
 
-    FreshModule fresh;
-    TestHost host(fresh.Module());
-    ASSERT_NE(host.Create(), nullptr);
-    host.Start(44100.0f, 4096);
     std::vector<float> vstLeft, vstRight;
-    PlayVst(host.effect, score, vstLeft, vstRight);
+    RenderVst(score, 44100.0f, 4096, vstLeft, vstRight);
     EXPECT_EQ(FirstDifference(lv2Left, vstLeft), -1)
         << "ports held at their defaults render as a VST host that sets nothing";
 }

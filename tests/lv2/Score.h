@@ -1,6 +1,8 @@
 // One score played into both faces: runs of frames, each with port changes and MIDI messages.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "../MidiEvents.h"
 #include "../module/TestHost.h"
 #include "Lv2Host.h"
@@ -63,6 +65,20 @@ inline void PlayVst(AEffect* effect, const std::vector<ScoreRun>& score, std::ve
         left.insert(left.end(), l.begin(), l.end());
         right.insert(right.end(), r.begin(), r.end());
     }
+}
+
+// The VST module's render of the score, from a fresh copy of the module (its drift starts as a
+// first instance's does); `prepare` runs on the started instance first, to load a bank, say.
+template <class Prepare = void (*)(TestHost&)>
+void RenderVst(
+    const std::vector<ScoreRun>& score, float sampleRate, int blockSize, std::vector<float>& left,
+    std::vector<float>& right, Prepare prepare = [](TestHost&) {}) {
+    FreshModule fresh;
+    TestHost host(fresh.Module());
+    ASSERT_NE(host.Create(), nullptr) << "the VST module creates an instance";
+    host.Start(sampleRate, blockSize);
+    prepare(host);
+    PlayVst(host.effect, score, left, right);
 }
 
 // Index of the first sample where the two renders differ bit for bit; -1 when none does.

@@ -147,15 +147,12 @@ TEST(Lv2State, AReloadedProjectSoundsAndReadsAsSaved) {
                                          {1024, {}, {{100, 0x80, 57, 0}}}};
     std::vector<float> lv2Left, lv2Right;
     PlayLv2(reloaded, notes, lv2Left, lv2Right);
-    FreshModule fresh;
-    TestHost reference(fresh.Module());
-    ASSERT_NE(reference.Create(), nullptr);
-    reference.Start(44100.0f, 4096);
-    reference.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(edited.size()),
-                       const_cast<uint8_t*>(edited.data()));
-    reference.Dispatch(effSetProgram, 0, 7);
     std::vector<float> vstLeft, vstRight;
-    PlayVst(reference.effect, notes, vstLeft, vstRight);
+    RenderVst(notes, 44100.0f, 4096, vstLeft, vstRight, [&](TestHost& reference) {
+        reference.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(edited.size()),
+                           const_cast<uint8_t*>(edited.data()));
+        reference.Dispatch(effSetProgram, 0, 7);
+    });
     EXPECT_EQ(FirstDifference(lv2Left, vstLeft), -1) << "the reloaded project sounds as saved";
 }
 
