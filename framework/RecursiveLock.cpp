@@ -1,6 +1,8 @@
 // RecursiveLock: re-entry counting and the audio thread's turn, over the platform's PlainMutex.
 #include "RecursiveLock.h"
 
+#include <chrono>
+
 namespace {
 // How long a process call spins before it sleeps on the mutex: about 50 us, longer than most
 // holds, so that it rarely pays the operating system's wake-up after a short one.
@@ -9,6 +11,22 @@ constexpr int kAudioSpins = 1000;
 // 1 ms. A thread asleep on the mutex makes its holder's release a system call, and the audio
 // thread leaves the lock five times a block: it must find nobody asleep on it.
 constexpr int kHostTries = 2000;
+
+// Other threads keep this far clear of the audio thread's next block: most holds are far
+// shorter, so one that starts before the margin is over before the block begins.
+constexpr int64_t kBlockMarginNanos = 80'000;
+// The audio thread's blocks count as steady between these periods: below, it has no idle time
+// to keep to (offline rendering); above, it has stopped or pauses.
+constexpr int64_t kShortestPeriodNanos = 250'000;
+constexpr int64_t kLongestPeriodNanos = 250'000'000;
+// The longest another thread holds off for one entry, however the audio thread behaves.
+constexpr int64_t kLongestHoldOffNanos = 5'000'000;
+
+int64_t NowNanos() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 void RecursiveLock::EnterForAudio() {
@@ -18,6 +36,7 @@ void RecursiveLock::EnterForAudio() {
         ++depth;
         return;
     }
+    NoteAudioEntry();
     EnterAhead(self);
 }
 
@@ -29,13 +48,25 @@ void RecursiveLock::Enter() {
         return;
     }
     if (audioThread.load(std::memory_order_relaxed) == self) {
+        NoteAudioEntry();
         EnterAhead(self);
         return;
     }
-    for (int tries = 0;; ++tries) {
+    int64_t holdOffEnd = 0; // set when this entry first holds off
+    for (int tries = 0;;) {
         while (audioWaiting.load() > 0)
             YieldThread();
-        if (!TakeMutexAsHost(tries)) continue;
+        if (AudioBlockNear()) {
+            const int64_t now = NowNanos();
+            if (holdOffEnd == 0) holdOffEnd = now + kLongestHoldOffNanos;
+            if (now < holdOffEnd) {
+                // Asleep rather than spinning: a busy neighbour slows the audio thread's
+                // processor, and each look at the lock pulls its memory away from it.
+                SleepBriefly();
+                continue;
+            }
+        }
+        if (!TakeMutexAsHost(tries++)) continue;
         // An audio thread that announced itself while this one waited for the mutex goes first.
         if (audioWaiting.load() == 0) break;
         mutex.Unlock();
@@ -49,7 +80,7 @@ bool RecursiveLock::TryEnter() {
         ++depth;
         return true;
     }
-    if (audioWaiting.load() > 0 || !mutex.TryLock()) return false;
+    if (audioWaiting.load() > 0 || AudioBlockNear() || !mutex.TryLock()) return false;
     TakeOwnership(self);
     return true;
 }
@@ -58,6 +89,11 @@ void RecursiveLock::Leave() {
     if (--depth > 0) return;
     owner.store(0, std::memory_order_relaxed);
     mutex.Unlock();
+}
+
+void RecursiveLock::LeaveForAudio() {
+    if (depth == 1) inBlock.store(false, std::memory_order_relaxed);
+    Leave();
 }
 
 bool RecursiveLock::TakeMutexAsHost(int tries) {
@@ -71,6 +107,11 @@ bool RecursiveLock::TakeMutexAsHost(int tries) {
 }
 
 void RecursiveLock::EnterAhead(uintptr_t self) {
+    // Mostly the lock is free: then the entry needs no announcement.
+    if (mutex.TryLock()) {
+        TakeOwnership(self);
+        return;
+    }
     audioWaiting.fetch_add(1);
     bool taken = mutex.TryLock();
     for (int spin = 0; !taken && spin < kAudioSpins; ++spin) {
@@ -85,4 +126,22 @@ void RecursiveLock::EnterAhead(uintptr_t self) {
 void RecursiveLock::TakeOwnership(uintptr_t self) {
     owner.store(self, std::memory_order_relaxed);
     depth = 1;
+}
+
+void RecursiveLock::NoteAudioEntry() {
+    if (inBlock.load(std::memory_order_relaxed)) return;
+    const int64_t now = NowNanos();
+    const int64_t previous = blockStart.load(std::memory_order_relaxed);
+    blockPeriod.store(previous != 0 ? now - previous : 0, std::memory_order_relaxed);
+    blockStart.store(now, std::memory_order_relaxed);
+    inBlock.store(true, std::memory_order_relaxed);
+}
+
+bool RecursiveLock::AudioBlockNear() const {
+    const int64_t period = blockPeriod.load(std::memory_order_relaxed);
+    if (period < kShortestPeriodNanos || period > kLongestPeriodNanos) return false;
+    const int64_t sinceStart = NowNanos() - blockStart.load(std::memory_order_relaxed);
+    if (inBlock.load(std::memory_order_relaxed)) return sinceStart < period;
+    const int64_t untilNext = period - sinceStart;
+    return untilNext < kBlockMarginNanos && untilNext > -kBlockMarginNanos;
 }

@@ -8,7 +8,10 @@
 
 // A thread that holds it may take it again. While a process call waits for it, other threads
 // do not take it, also not one that just left: a busy host thread cannot keep the audio thread
-// waiting longer than the hold in progress.
+// waiting longer than the hold in progress. Beyond that, other threads keep to the audio
+// thread's idle time: while it is inside a block (from its first entry to the end of the
+// process call) and shortly before its next block is due, they wait a little, so that with a
+// steady audio thread that has time to spare its entries seldom find the lock taken at all.
 class RecursiveLock {
 public:
     RecursiveLock() = default;
@@ -25,6 +28,8 @@ public:
     // is now held.
     bool TryEnter();
     void Leave();
+    // Leaves the process call's entry: its block is over.
+    void LeaveForAudio();
 
 private:
     void EnterAhead(uintptr_t self);
@@ -32,12 +37,23 @@ private:
     // (false), and after kHostTries tries the mutex with waiting.
     bool TakeMutexAsHost(int tries);
     void TakeOwnership(uintptr_t self);
+    // The audio thread, on entering: the first entry after a process call starts a block.
+    void NoteAudioEntry();
+    // Whether a thread other than the audio thread should hold off now: the audio thread is
+    // inside a block or its next one is due.
+    bool AudioBlockNear() const;
 
     PlainMutex mutex;
     std::atomic<uintptr_t> owner{0};       // the holder's token, 0 when free
     int depth = 0;                         // the holder's entries; only the holder touches it
     std::atomic<int> audioWaiting{0};      // audio-thread entries announced and not yet in
     std::atomic<uintptr_t> audioThread{0}; // the thread of the latest process call
+    // The audio thread's blocks, written by it alone, in steady-clock nanoseconds; on a line
+    // of their own, as other threads read them while they hold off.
+    alignas(64) std::atomic<int64_t> blockStart{
+        0};                              // when its latest block began, 0 before the first
+    std::atomic<int64_t> blockPeriod{0}; // from the start of the block before to that one
+    std::atomic<bool> inBlock{false};
 };
 
 // Holds a RecursiveLock for the lifetime of a scope.
@@ -56,7 +72,7 @@ private:
 class AudioLockGuard {
 public:
     explicit AudioLockGuard(RecursiveLock& lock) : held(lock) { held.EnterForAudio(); }
-    ~AudioLockGuard() { held.Leave(); }
+    ~AudioLockGuard() { held.LeaveForAudio(); }
     AudioLockGuard(const AudioLockGuard&) = delete;
     AudioLockGuard& operator=(const AudioLockGuard&) = delete;
 

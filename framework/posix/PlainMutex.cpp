@@ -5,6 +5,7 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 namespace {
 static_assert(sizeof(pthread_mutex_t) <= 64, "the lock storage is too small for the mutex");
@@ -46,6 +47,11 @@ uintptr_t CurrentThreadToken() {
 
 void YieldThread() {
     sched_yield();
+}
+
+void SleepBriefly() {
+    timespec pause = {0, 10000};
+    nanosleep(&pause, nullptr);
 }
 
 void SpinPause() {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -120,6 +121,71 @@ TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
     audio.join();
     host.join();
     EXPECT_EQ(order, "aeh") << "the audio thread's own host calls should go before other threads";
+}
+
+// A steady audio thread: a block every 20 ms, each starting with an automation entry and
+// ending with the process call. `duringLastBlock` runs in the fourth block between the two.
+void RunSteadyAudioThread(RecursiveLock& lock, const std::function<void()>& duringLastBlock,
+                          bool lastBlockEnds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int block = 0; block < 4; ++block) {
+        std::this_thread::sleep_until(start + block * std::chrono::milliseconds(20));
+        { LockGuard automation(lock); }
+        if (block < 3) {
+            AudioLockGuard process(lock);
+            continue;
+        }
+        duringLastBlock();
+        if (lastBlockEnds) AudioLockGuard process(lock);
+    }
+}
+
+TEST(RecursiveLock, OtherThreadsKeepOutOfTheAudioThreadsBlock) {
+    RecursiveLock lock;
+    std::string order; // written under the lock
+    std::thread host;
+    std::thread audio([&] {
+        RunSteadyAudioThread(
+            lock,
+            [&] {
+                std::atomic<bool> started{false};
+                host = std::thread([&] {
+                    started = true;
+                    LockGuard hold(lock);
+                    order += 'h';
+                });
+                while (!started.load())
+                    std::this_thread::yield();
+                // The lock is free now, but the block has not ended yet.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                LockGuard marker(lock);
+                order += 'p';
+            },
+            true);
+    });
+    audio.join();
+    host.join();
+    EXPECT_EQ(order, "ph") << "a host call made inside the audio thread's block should wait "
+                              "for the block's end";
+}
+
+TEST(RecursiveLock, AHoldOffEndsWhenTheAudioThreadLeavesItsBlockOpen) {
+    RecursiveLock lock;
+    std::atomic<bool> entered{false};
+    std::thread audio([&] {
+        RunSteadyAudioThread(
+            lock,
+            [&] {
+                std::thread host([&] {
+                    LockGuard hold(lock);
+                    entered = true;
+                });
+                host.join(); // no process call follows: the host thread must get in anyway
+            },
+            false);
+    });
+    audio.join();
+    EXPECT_TRUE(entered.load());
 }
 
 } // namespace
