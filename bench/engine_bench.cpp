@@ -94,6 +94,18 @@ void BM_Crossfading(benchmark::State& state) {
 }
 BENCHMARK(BM_Crossfading)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
+// The same waveforms set again before every block, as reloading the current program does.
+void BM_CrossfadingSameWaveforms(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyHeavy(engine);
+    PlayEightNotes(engine);
+    RenderVoices(state, engine, 8000.0, [&] {
+        SetParam(engine, kOsc1Waveform, 3);
+        SetParam(engine, kOsc2Waveform, 0);
+    });
+}
+BENCHMARK(BM_CrossfadingSameWaveforms)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {
     SynthEngine engine;

@@ -135,9 +135,11 @@ template <class L, class O>
     const typename L::Mask fading = on & o.crossfading;
     StepCrossfade<L>(o, dt, fading);
     const typename L::Value current = Wave<L>(o, w, on);
-    return L::Select(fading,
-                     current * o.crossfadeAmount +
-                         Wave<L>(o, o.previousWaveform, fading) * (1.0 - o.crossfadeAmount),
+    // A fade between two copies of a waveform without state of its own (a program load that
+    // keeps it) evaluates the same value twice: the first stands for the second, to the bit.
+    const bool sameValue = o.previousWaveform == w && w != kWaveTriangle && w != kWaveNoise;
+    const typename L::Value previous = sameValue ? current : Wave<L>(o, o.previousWaveform, fading);
+    return L::Select(fading, current * o.crossfadeAmount + previous * (1.0 - o.crossfadeAmount),
                      current);
 }
 

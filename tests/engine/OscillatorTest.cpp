@@ -107,7 +107,8 @@ TEST(Oscillator, CrossfadeFromSilenceFadesTheSineIn) {
         << "the first sample carries the sine at the first fade weight only";
 }
 
-TEST(Oscillator, SameWaveformCrossfadeAdvancesNoiseTwice) {
+// The waveforms with state of their own: both copies are evaluated on every fade sample.
+TEST(Oscillator, SameWaveformCrossfadeAdvancesStateTwice) {
     Oscillator plain;
     Oscillator fading;
     plain.waveform = kWaveNoise;
@@ -116,8 +117,21 @@ TEST(Oscillator, SameWaveformCrossfadeAdvancesNoiseTwice) {
     NextSample(fading, 100.0, kDt);
     NextSample(plain, 100.0, kDt);
     NextSample(plain, 100.0, kDt);
-    EXPECT_EQ(fading.noiseState, plain.noiseState)
-        << "both copies of the noise are evaluated on every crossfade sample";
+    EXPECT_EQ(fading.noiseState, plain.noiseState) << "the noise should advance twice";
+
+    Oscillator once;
+    once.waveform = kWaveTriangle;
+    fading = Oscillator();
+    fading.waveform = kWaveTriangle;
+    fading.StartCrossfade(kWaveTriangle);
+    NextSample(fading, 100.0, kDt);
+    NextSample(once, 100.0, kDt);
+    // From 0, one leaky step gives square * leak; a second at the same phase adds that again
+    // to what is left of the first.
+    const double leak = 100.0 * kDt;
+    ASSERT_NE(once.integrator, 0.0);
+    EXPECT_DOUBLE_EQ(fading.integrator, once.integrator * (2.0 - leak))
+        << "the triangle's integrator should advance twice";
 }
 
 TEST(Oscillator, NoiseSequenceFromTheConstructionState) {
