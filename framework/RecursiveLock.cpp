@@ -1,6 +1,7 @@
 // RecursiveLock: re-entry counting and the audio thread's turn, over the platform's PlainMutex.
 #include "RecursiveLock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -12,15 +13,20 @@ constexpr int kAudioSpins = 1000;
 // thread leaves the lock five times a block: it must find nobody asleep on it.
 constexpr int kHostTries = 2000;
 
-// Other threads keep this far clear of the audio thread's next block: most holds are far
-// shorter, so one that starts before the margin is over before the block begins.
-constexpr int64_t kBlockMarginNanos = 80'000;
 // The audio thread's blocks count as steady between these periods: below, it has no idle time
 // to keep to (offline rendering); above, it has stopped or pauses.
 constexpr int64_t kShortestPeriodNanos = 250'000;
 constexpr int64_t kLongestPeriodNanos = 250'000'000;
-// The longest another thread holds off for one entry, however the audio thread behaves.
-constexpr int64_t kLongestHoldOffNanos = 5'000'000;
+// Other threads keep an eighth of the period (at most 10 ms) clear of either side of the
+// audio thread's next block start: most holds are far shorter, so one that begins before that
+// margin ends before the block does. An entry thus waits at most a quarter of a period, which
+// also bounds what a host loses whose audio thread needs, meanwhile, a lock of the host's that
+// the waiting thread holds.
+constexpr int64_t kLongestMarginNanos = 10'000'000;
+
+// Whether the calling thread has made a process call on any instance: hosts that spread their
+// blocks over worker threads call from several, and none of them may hold off.
+thread_local bool t_madeProcessCall = false;
 
 int64_t NowNanos() {
     using namespace std::chrono;
@@ -31,6 +37,7 @@ int64_t NowNanos() {
 
 void RecursiveLock::EnterForAudio() {
     uintptr_t self = CurrentThreadToken();
+    t_madeProcessCall = true;
     audioThread.store(self, std::memory_order_relaxed);
     if (owner.load(std::memory_order_relaxed) == self) {
         ++depth;
@@ -52,19 +59,18 @@ void RecursiveLock::Enter() {
         EnterAhead(self);
         return;
     }
-    int64_t holdOffEnd = 0; // set when this entry first holds off
+    if (t_madeProcessCall) { // another of the host's audio threads: its block's own entries
+        EnterAhead(self);
+        return;
+    }
     for (int tries = 0;;) {
         while (audioWaiting.load() > 0)
             YieldThread();
         if (AudioBlockNear()) {
-            const int64_t now = NowNanos();
-            if (holdOffEnd == 0) holdOffEnd = now + kLongestHoldOffNanos;
-            if (now < holdOffEnd) {
-                // Asleep rather than spinning: a busy neighbour slows the audio thread's
-                // processor, and each look at the lock pulls its memory away from it.
-                SleepBriefly();
-                continue;
-            }
+            // Asleep rather than spinning: a busy neighbour slows the audio thread's processor,
+            // and each look at the lock pulls its memory away from it.
+            SleepBriefly();
+            continue;
         }
         if (!TakeMutexAsHost(tries++)) continue;
         // An audio thread that announced itself while this one waited for the mutex goes first.
@@ -140,8 +146,14 @@ void RecursiveLock::NoteAudioEntry() {
 bool RecursiveLock::AudioBlockNear() const {
     const int64_t period = blockPeriod.load(std::memory_order_relaxed);
     if (period < kShortestPeriodNanos || period > kLongestPeriodNanos) return false;
+    if (audioCallingOut.load(std::memory_order_relaxed)) return false;
+    const int64_t margin = std::min(period / 8, kLongestMarginNanos);
     const int64_t sinceStart = NowNanos() - blockStart.load(std::memory_order_relaxed);
-    if (inBlock.load(std::memory_order_relaxed)) return sinceStart < period;
+    if (inBlock.load(std::memory_order_relaxed) && sinceStart < margin) return true;
     const int64_t untilNext = period - sinceStart;
-    return untilNext < kBlockMarginNanos && untilNext > -kBlockMarginNanos;
+    return untilNext < margin && untilNext > -margin;
+}
+
+void RecursiveLock::AudioCallsOut(bool outside) {
+    audioCallingOut.store(outside, std::memory_order_relaxed);
 }

@@ -8,10 +8,10 @@
 
 // A thread that holds it may take it again. While a process call waits for it, other threads
 // do not take it, also not one that just left: a busy host thread cannot keep the audio thread
-// waiting longer than the hold in progress. Beyond that, other threads keep to the audio
-// thread's idle time: while it is inside a block (from its first entry to the end of the
-// process call) and shortly before its next block is due, they wait a little, so that with a
-// steady audio thread that has time to spare its entries seldom find the lock taken at all.
+// waiting longer than the hold in progress. Beyond that, other threads keep to a steady audio
+// thread's idle time: shortly before and after its next block is due (a block lasts from its
+// first entry to the end of the process call), they wait a little, so that its entries seldom
+// find the lock taken at all.
 class RecursiveLock {
 public:
     RecursiveLock() = default;
@@ -22,7 +22,9 @@ public:
     // It waits at most for the hold in progress.
     void EnterForAudio();
     // Every other entry. The audio thread (between its blocks: events, automation) enters
-    // ahead as in EnterForAudio; other threads first let a waiting audio thread have its turn.
+    // ahead as in EnterForAudio, and so does any thread that has made a process call (hosts
+    // that move blocks between worker threads); other threads first let a waiting audio thread
+    // have its turn and keep to its idle time.
     void Enter();
     // Takes the lock only when that needs no waiting and no audio thread waits; true when it
     // is now held.
@@ -30,6 +32,9 @@ public:
     void Leave();
     // Leaves the process call's entry: its block is over.
     void LeaveForAudio();
+    // The audio thread calls the host (true) and is back (false): meanwhile nobody waits for its
+    // block, as the host may need one of its own threads that is about to enter.
+    void AudioCallsOut(bool outside);
 
 private:
     void EnterAhead(uintptr_t self);
@@ -54,6 +59,7 @@ private:
         0};                              // when its latest block began, 0 before the first
     std::atomic<int64_t> blockPeriod{0}; // from the start of the block before to that one
     std::atomic<bool> inBlock{false};
+    std::atomic<bool> audioCallingOut{false};
 };
 
 // Holds a RecursiveLock for the lifetime of a scope.
@@ -66,6 +72,18 @@ public:
 
 private:
     RecursiveLock& held;
+};
+
+// Marks an audio thread's call to the host for its lifetime.
+class AudioCallOut {
+public:
+    explicit AudioCallOut(RecursiveLock& lock) : marked(lock) { marked.AudioCallsOut(true); }
+    ~AudioCallOut() { marked.AudioCallsOut(false); }
+    AudioCallOut(const AudioCallOut&) = delete;
+    AudioCallOut& operator=(const AudioCallOut&) = delete;
+
+private:
+    RecursiveLock& marked;
 };
 
 // Holds a RecursiveLock for a process call: entered ahead of the other threads.

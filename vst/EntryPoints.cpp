@@ -94,7 +94,9 @@ void IPluginVST::RenderFloatBlock(float** inputs, float** outputs, VstInt32 fram
 void IPluginVST::AskForMidi() {
     // Before the lock: a host may take a lock of its own in this callback while another of its
     // threads waits in our dispatcher. handlesMidi is fixed at construction.
-    if (handlesMidi) CallHost(audioMasterWantMidi);
+    if (!handlesMidi) return;
+    AudioCallOut out(stateLock);
+    CallHost(audioMasterWantMidi);
 }
 
 void IPluginVST::PrepareFloatBlock(float** inputs, float** outputs, VstInt32 frames) {

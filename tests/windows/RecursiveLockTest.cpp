@@ -123,13 +123,14 @@ TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
     EXPECT_EQ(order, "aeh") << "the audio thread's own host calls should go before other threads";
 }
 
-// A steady audio thread: a block every 20 ms, each starting with an automation entry and
-// ending with the process call. `duringLastBlock` runs in the fourth block between the two.
+// A steady audio thread: a block every 80 ms (other threads then keep 10 ms clear of a block's
+// start), each starting with an automation entry and ending with the process call.
+// `duringLastBlock` runs in the fourth block between the two.
 void RunSteadyAudioThread(RecursiveLock& lock, const std::function<void()>& duringLastBlock,
                           bool lastBlockEnds) {
     const auto start = std::chrono::steady_clock::now();
     for (int block = 0; block < 4; ++block) {
-        std::this_thread::sleep_until(start + block * std::chrono::milliseconds(20));
+        std::this_thread::sleep_until(start + block * std::chrono::milliseconds(80));
         { LockGuard automation(lock); }
         if (block < 3) {
             AudioLockGuard process(lock);
@@ -186,6 +187,69 @@ TEST(RecursiveLock, AHoldOffEndsWhenTheAudioThreadLeavesItsBlockOpen) {
     });
     audio.join();
     EXPECT_TRUE(entered.load());
+}
+
+TEST(RecursiveLock, AnotherOfTheHostsAudioThreadsDoesNotHoldOff) {
+    RecursiveLock lock;
+    std::string order; // written under the lock
+    std::atomic<int> step{0};
+    // A worker that rendered a block before the steady audio thread took over, as in hosts that
+    // move blocks between threads: its entries are a block's own and go in at once.
+    std::thread worker([&] {
+        { AudioLockGuard earlier(lock); }
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        LockGuard automation(lock);
+        order += 'w';
+        step = 3;
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    std::thread audio([&] {
+        RunSteadyAudioThread(
+            lock,
+            [&] {
+                step = 2;
+                // Longer than an entry takes, shorter than the longest hold-off.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+                while (step.load() != 3 && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                LockGuard marker(lock);
+                order += 'p';
+            },
+            true);
+    });
+    audio.join();
+    worker.join();
+    EXPECT_EQ(order, "wp");
+}
+
+TEST(RecursiveLock, NobodyHoldsOffWhileTheAudioThreadCallsTheHost) {
+    RecursiveLock lock;
+    std::atomic<bool> entered{false};
+    bool enteredDuringCall = false;
+    std::thread host;
+    std::thread audio([&] {
+        RunSteadyAudioThread(
+            lock,
+            [&] {
+                // A host may serve the call only once another of its threads got through.
+                AudioCallOut out(lock);
+                host = std::thread([&] {
+                    LockGuard hold(lock);
+                    entered = true;
+                });
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+                while (!entered.load() && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                enteredDuringCall = entered.load();
+            },
+            true);
+    });
+    audio.join();
+    EXPECT_TRUE(enteredDuringCall) << "the host thread should have entered during the call";
+    host.join();
 }
 
 } // namespace
