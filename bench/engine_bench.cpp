@@ -80,29 +80,25 @@ BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg
 BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 
 // Both pairs' waveforms set again before every block, as a program load does: every block
-// crossfades (a block is 5.8 ms, a fade 10 ms).
-void BM_Crossfading(benchmark::State& state) {
+// crossfades (a block is 5.8 ms, a fade 10 ms). Either switching waveforms or, as reloading the
+// current program does, the same ones again.
+void RenderCrossfading(benchmark::State& state, bool sameWaveforms) {
     SynthEngine engine;
     ApplyHeavy(engine);
     PlayEightNotes(engine);
-    int flip = 0;
+    bool flip = false;
     RenderVoices(state, engine, 8000.0, [&] {
-        flip ^= 1;
-        SetParam(engine, kOsc1Waveform, flip ? 3 : 2);
-        SetParam(engine, kOsc2Waveform, flip ? 1 : 0);
+        flip = !flip && !sameWaveforms;
+        SetParam(engine, kOsc1Waveform, flip ? 2 : 3); // saw or square
+        SetParam(engine, kOsc2Waveform, flip ? 1 : 0); // triangle or sine
     });
 }
+void BM_Crossfading(benchmark::State& state) {
+    RenderCrossfading(state, false);
+}
 BENCHMARK(BM_Crossfading)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
-
-// The same waveforms set again before every block, as reloading the current program does.
 void BM_CrossfadingSameWaveforms(benchmark::State& state) {
-    SynthEngine engine;
-    ApplyHeavy(engine);
-    PlayEightNotes(engine);
-    RenderVoices(state, engine, 8000.0, [&] {
-        SetParam(engine, kOsc1Waveform, 3);
-        SetParam(engine, kOsc2Waveform, 0);
-    });
+    RenderCrossfading(state, true);
 }
 BENCHMARK(BM_CrossfadingSameWaveforms)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
 

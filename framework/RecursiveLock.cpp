@@ -54,12 +54,10 @@ void RecursiveLock::Enter() {
         ++depth;
         return;
     }
-    if (audioThread.load(std::memory_order_relaxed) == self) {
-        NoteAudioEntry();
-        EnterAhead(self);
-        return;
-    }
-    if (t_madeProcessCall) { // another of the host's audio threads: its block's own entries
+    // An audio thread between its blocks (events, automation), the latest one or another of the
+    // host's workers: its block's own entries.
+    if (t_madeProcessCall) {
+        if (audioThread.load(std::memory_order_relaxed) == self) NoteAudioEntry();
         EnterAhead(self);
         return;
     }

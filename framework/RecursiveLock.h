@@ -44,8 +44,8 @@ private:
     void TakeOwnership(uintptr_t self);
     // The audio thread, on entering: the first entry after a process call starts a block.
     void NoteAudioEntry();
-    // Whether a thread other than the audio thread should hold off now: the audio thread is
-    // inside a block or its next one is due.
+    // Whether a thread other than the audio thread should hold off now: a block of a steady
+    // audio thread has just begun or is due, and the audio thread is not out in the host.
     bool AudioBlockNear() const;
 
     PlainMutex mutex;
@@ -54,10 +54,10 @@ private:
     std::atomic<int> audioWaiting{0};      // audio-thread entries announced and not yet in
     std::atomic<uintptr_t> audioThread{0}; // the thread of the latest process call
     // The audio thread's blocks, written by it alone, in steady-clock nanoseconds; on a line
-    // of their own, as other threads read them while they hold off.
-    alignas(64) std::atomic<int64_t> blockStart{
-        0};                              // when its latest block began, 0 before the first
-    std::atomic<int64_t> blockPeriod{0}; // from the start of the block before to that one
+    // of their own, as other threads read them while they hold off. blockStart is when its
+    // latest block began (0 before the first), blockPeriod the time from the one before.
+    alignas(64) std::atomic<int64_t> blockStart{0};
+    std::atomic<int64_t> blockPeriod{0};
     std::atomic<bool> inBlock{false};
     std::atomic<bool> audioCallingOut{false};
 };
