@@ -123,6 +123,14 @@ TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
     EXPECT_EQ(order, "aeh") << "the audio thread's own host calls should go before other threads";
 }
 
+// Until `done` or 8 ms: far longer than an entry into a free lock takes, once the entering
+// thread has started its call, and shorter than the 10 ms a block start keeps others off.
+void WaitShorterThanAHoldOff(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+}
+
 // A steady audio thread: a block every 80 ms (other threads then keep 10 ms clear of a block's
 // start), each starting with an automation entry and ending with the process call.
 // `duringLastBlock` runs in the fourth block between the two.
@@ -200,9 +208,10 @@ TEST(RecursiveLock, AnotherOfTheHostsAudioThreadsDoesNotHoldOff) {
         step = 1;
         while (step.load() != 2)
             std::this_thread::yield();
+        step = 3;
         LockGuard automation(lock);
         order += 'w';
-        step = 3;
+        step = 4;
     });
     while (step.load() != 1)
         std::this_thread::yield();
@@ -211,10 +220,9 @@ TEST(RecursiveLock, AnotherOfTheHostsAudioThreadsDoesNotHoldOff) {
             lock,
             [&] {
                 step = 2;
-                // Longer than an entry takes, shorter than the longest hold-off.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
-                while (step.load() != 3 && std::chrono::steady_clock::now() < giveUp)
+                while (step.load() < 3)
                     std::this_thread::yield();
+                WaitShorterThanAHoldOff([&] { return step.load() == 4; });
                 LockGuard marker(lock);
                 order += 'p';
             },
@@ -236,13 +244,15 @@ TEST(RecursiveLock, NobodyHoldsOffWhileTheAudioThreadCallsTheHost) {
             [&] {
                 // A host may serve the call only once another of its threads got through.
                 AudioCallOut out(lock);
+                std::atomic<bool> started{false};
                 host = std::thread([&] {
+                    started = true;
                     LockGuard hold(lock);
                     entered = true;
                 });
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
-                while (!entered.load() && std::chrono::steady_clock::now() < giveUp)
+                while (!started.load())
                     std::this_thread::yield();
+                WaitShorterThanAHoldOff([&] { return entered.load(); });
                 enteredDuringCall = entered.load();
             },
             true);
