@@ -106,8 +106,8 @@ void IParameter::FormatValue(double v, bool isNormalized, char* out, bool useDis
     }
 }
 
-void IParameter::FormatForHost(char* out) const {
-    FormatValue(value, false, out, true);
+void IParameter::FormatForHost(double v, char* out) const {
+    FormatValue(v, false, out, true);
 }
 
 const char* IParameter::HostLabel() const {

@@ -38,7 +38,8 @@ public:
 
     // Writes at most kParamTextSize bytes, always terminated.
     void FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const;
-    void FormatForHost(char* out) const;
+    // What a host shows for value v: a display text where there is one, else the number.
+    void FormatForHost(double v, char* out) const;
     const char* HostLabel() const;
     bool LookupDisplayText(const char* text, int32_t* value) const;
     bool ValueFromText(const char* text, double* plain) const;

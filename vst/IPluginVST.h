@@ -78,6 +78,8 @@ private:
     VstIntPtr SetChunk(VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
     VstIntPtr DispatchParameterText(VstInt32 opcode, VstInt32 index, void* ptr);
+    // effGetParamDisplay: the value is read under stateLock, the text is formatted without it.
+    VstIntPtr ParamDisplay(VstInt32 index, void* ptr);
     VstIntPtr DispatchEditor(VstInt32 opcode, void* ptr);
     VstIntPtr DispatchIdentity(VstInt32 opcode, void* ptr);
     VstIntPtr StringToParameter(VstInt32 index, const char* text);

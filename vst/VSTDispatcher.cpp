@@ -48,6 +48,7 @@ VstIntPtr VSTCALLBACK IPluginVST::VSTDispatcher(AEffect* effect, VstInt32 opcode
     }
     // A chunk load reads the host's bytes first and takes the lock only to apply them.
     if (opcode == effSetChunk) return plugin->SetChunk(index, value, ptr);
+    if (opcode == effGetParamDisplay) return plugin->ParamDisplay(index, ptr);
     LockGuard hold(plugin->stateLock);
     return plugin->Dispatch(opcode, index, value, ptr, opt);
 }
@@ -66,7 +67,6 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     case effGetProgramNameIndexed:
         return DispatchProgram(opcode, index, value, ptr);
     case effGetParamLabel:
-    case effGetParamDisplay:
     case effGetParamName:
         return DispatchParameterText(opcode, index, ptr);
     case effSetSampleRate:
@@ -172,19 +172,25 @@ VstIntPtr IPluginVST::DispatchParameterText(VstInt32 opcode, VstInt32 index, voi
     const IParameter* param = Param(index);
     char* text = static_cast<char*>(ptr);
     if (!param || !text) return 0;
-    char display[kParamTextSize] = {};
-    switch (opcode) {
-    case effGetParamLabel:
+    if (opcode == effGetParamLabel)
         CopyHostText(text, param->HostLabel(), kHostParamTextBytes);
-        break;
-    case effGetParamDisplay:
-        param->FormatForHost(display);
-        CopyHostText(text, display, kHostParamTextBytes);
-        break;
-    default: // effGetParamName
+    else // effGetParamName
         CopyHostText(text, param->Name(), kHostParamTextBytes);
-        break;
+    return 0;
+}
+
+VstIntPtr IPluginVST::ParamDisplay(VstInt32 index, void* ptr) {
+    const IParameter* param = Param(index);
+    char* text = static_cast<char*>(ptr);
+    if (!param || !text) return 0;
+    double value = 0.0;
+    {
+        LockGuard hold(stateLock);
+        value = param->Value();
     }
+    char display[kParamTextSize] = {};
+    param->FormatForHost(value, display);
+    CopyHostText(text, display, kHostParamTextBytes);
     return 0;
 }
 

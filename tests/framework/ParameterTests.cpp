@@ -158,7 +158,7 @@ void RunCase(IParameter& param, const MappingCase& c) {
         break;
     case Op::Display:
         param.SetClamped(c.input);
-        param.FormatForHost(text);
+        param.FormatForHost(param.Value(), text);
         EXPECT_STREQ(text, c.expectedText) << Describe(c) << ": the host display";
         break;
     case Op::DisplayNormalized:
@@ -197,7 +197,7 @@ TEST_P(MappingTest, TextEntryThenDisplayOfAnIntWithoutDisplayTexts) {
     ASSERT_TRUE(coarse.ValueFromText("2.9", &plain)) << "a number is always understood";
     coarse.SetClamped(plain);
     char text[kParamTextSize];
-    coarse.FormatForHost(text);
+    coarse.FormatForHost(coarse.Value(), text);
     EXPECT_EQ(coarse.Value(), 2.9) << "text entry stores the number unsnapped";
     EXPECT_STREQ(text, "2") << "and it shows truncated";
 }

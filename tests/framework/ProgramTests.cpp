@@ -44,7 +44,7 @@ bool HostSelect(IPluginBase& plugin, int index) {
 
 std::string Display(const IPluginBase& plugin, int param) {
     char text[kParamTextSize];
-    plugin.Param(param)->FormatForHost(text);
+    plugin.Param(param)->FormatForHost(plugin.Param(param)->Value(), text);
     return text;
 }
 
