@@ -13,16 +13,29 @@ SynthEngine::SynthEngine()
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
       driftWords{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{},
-      osc2HeardValues{}, cutoffValues{}, voiceOutputs{},
-      groupRenderer(VoiceGroupRendererOfWidth(WidestVoiceLanes())) {}
+      osc2HeardValues{}, cutoffValues{}, voiceOutputs{}, widestLanes(0), groupRenderers{} {
+    SetVoiceLanes(DefaultVoiceLanes());
+}
 
 SynthEngine::~SynthEngine() = default;
 
 bool SynthEngine::SetVoiceLanes(int width) {
-    const VoiceGroupRenderer renderer = VoiceGroupRendererOfWidth(width);
-    if (width != 0 && renderer == nullptr) return false;
-    groupRenderer = renderer;
+    if (width != 0 && VoiceGroupRendererOfWidth(width) == nullptr) return false;
+    widestLanes = width;
+    for (int w = 0; w <= kVoiceCount; ++w)
+        groupRenderers[w] = w <= width ? VoiceGroupRendererOfWidth(w) : nullptr;
     return true;
+}
+
+// Groups as wide as the widest lanes while they fill, then the narrowest lanes that hold the
+// rest: empty lanes cost as much as full ones. A voice alone is cheapest voice by voice.
+int SynthEngine::GroupWidth(int remaining) const {
+    if (remaining < 2) return 1;
+    if (remaining >= widestLanes) return std::max(widestLanes, 1);
+    int width = widestLanes;
+    for (int w = widestLanes; w >= remaining; --w)
+        if (groupRenderers[w] != nullptr) width = w;
+    return width;
 }
 
 void SynthEngine::SetSampleRate(double sampleRate) {
@@ -200,26 +213,36 @@ int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
     return static_cast<int>(std::min<int64_t>(count, int64_t{offset} - start));
 }
 
-// Voices share nothing within a sample, so each voice (or each group of four, in vector lanes)
-// runs through the whole run on its own; the samples' sums then add the voices in order, as one
-// sample at a time would (a silent voice's 0 leaves a sum that starts at +0 unchanged: no such
-// sum is ever -0).
+// Voices share nothing within a sample, so each sounding voice (or each group of them, in vector
+// lanes) runs through the whole run on its own; the samples' sums then add the voices in order,
+// as one sample at a time would. A voice at rest stays so through the run (only a message wakes
+// it) and gives +0, which leaves a sum as it is (no sum is ever -0), so it is left out.
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
-    double* const runOutputs[kVoiceCount] = {voiceOutputs[0], voiceOutputs[1], voiceOutputs[2],
-                                             voiceOutputs[3], voiceOutputs[4], voiceOutputs[5],
-                                             voiceOutputs[6], voiceOutputs[7]};
-    if (groupRenderer != nullptr) {
-        groupRenderer(voices, kVoiceCount, in, first, end, runOutputs);
-    } else {
-        for (int k = 0; k < kVoiceCount; ++k)
-            RenderVoiceRun(voices[k], in, first, end, runOutputs[k]);
+    Voice* sounding[kVoiceCount];
+    double* soundingOutputs[kVoiceCount];
+    int count = 0;
+    for (Voice& voice : voices) {
+        if (voice.AtRest()) continue;
+        sounding[count] = &voice;
+        soundingOutputs[count] = voiceOutputs[count];
+        ++count;
+    }
+    for (int g = 0; g < count;) {
+        const int width = GroupWidth(count - g);
+        const int members = std::min(width, count - g);
+        if (width == 1) {
+            RenderVoiceRun(*sounding[g], in, first, end, soundingOutputs[g]);
+        } else {
+            groupRenderers[width](sounding + g, members, in, first, end, soundingOutputs + g);
+        }
+        g += members;
     }
     const double gain = paramValues[kMasterVolume];
     for (int i = first; i < end; ++i) {
         double sum = 0.0;
-        for (int k = 0; k < kVoiceCount; ++k)
-            sum += voiceOutputs[k][i];
+        for (int n = 0; n < count; ++n)
+            sum += voiceOutputs[n][i];
         const double y = gain * sum;
         outputs[1][start + i] = y;
         outputs[0][start + i] = y;

@@ -41,10 +41,11 @@ public:
     // cutoffTarget is the plain value of "Filter cutoff", the target of the cutoff smoothing.
     void RenderBlock(double* const* outputs, int frameCount, double cutoffTarget);
 
-    // Voices render side by side, `width` at a time in the lanes of vector registers (4 where
-    // the processor has AVX2, 8 where it has AVX-512F; the widest is the default), or one by
-    // one (width 0); the output is the same to the bit either way. False, changing nothing, for a
-    // width the processor lacks. For tests and benchmarks.
+    // Sounding voices render side by side, up to `width` at a time in the lanes of vector
+    // registers (2 with SSE2, 4 where the processor has AVX2, 8 where it has AVX-512F; the
+    // default is DefaultVoiceLanes()), or one by one (width 0); the output is the same to the bit
+    // either way. False, changing nothing, for a width the processor lacks. For tests and
+    // benchmarks.
     bool SetVoiceLanes(int width);
 
     // Read-only views for tests and diagnostics.
@@ -61,6 +62,8 @@ private:
     void PrepareBatch(int count, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
+    // The lanes of the next group when `remaining` sounding voices are left; 1: voice by voice.
+    int GroupWidth(int remaining) const;
     // The batch index at which the next queued message is due, at most count; called when no
     // message is due at the run's first sample.
     int RunEnd(int start, int count, int32_t lastSample) const;
@@ -98,7 +101,8 @@ private:
     double weight2Values[kBatch];
     bool osc2HeardValues[kBatch];
     double cutoffValues[kBatch]; // the smoothed cutoff times (1 + drift)
-    // Each voice's output over the current run, summed per sample in voice order.
+    // Each sounding voice's output over the current run, in voice order, summed per sample.
     double voiceOutputs[kVoiceCount][kBatch];
-    VoiceGroupRenderer groupRenderer; // null: voice by voice
+    int widestLanes;                                    // 0: voice by voice
+    VoiceGroupRenderer groupRenderers[kVoiceCount + 1]; // by width, up to the widest
 };

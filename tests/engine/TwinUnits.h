@@ -286,8 +286,8 @@ inline constexpr TwinUnitFunction kTwinUnits[kTwinUnitCount] = {
 // The vector lanes' record of voices and its load and store (VectorLanes.h, where the lanes are).
 namespace {
 template <class L> struct VoicesInLanes;
-template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l);
-template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices);
+template <class L> void LoadLanes(const Voice* const* voices, VoicesInLanes<L>& l);
+template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* const* voices, int count);
 } // namespace
 
 template <class L> void VoiceSampleUnit(Voice* voices, const VoiceInputs& in, double* out) {
@@ -295,10 +295,13 @@ template <class L> void VoiceSampleUnit(Voice* voices, const VoiceInputs& in, do
     if constexpr (L::kWidth == 1) {
         out[0] = VoiceSample<L>(voices[0], run, 0);
     } else {
+        Voice* lanes[L::kWidth];
+        for (int j = 0; j < L::kWidth; ++j)
+            lanes[j] = &voices[j];
         VoicesInLanes<L> v;
-        LoadLanes(voices, v);
+        LoadLanes(lanes, v);
         const typename L::Value y = VoiceSample<L>(v, run, 0);
-        StoreLanes(v, voices);
+        StoreLanes(v, lanes, L::kWidth);
         for (int j = 0; j < L::kWidth; ++j)
             out[j] = y[j];
     }
