@@ -154,15 +154,25 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
     const int32_t lastSample = frameCount - 1;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
-        PrepareBatch(count, cutoffTarget);
         // Messages take effect before their sample, so a run ends where the next one is due.
         for (int first = 0; first < count;) {
             ProcessQueuedMidi(start + first, lastSample);
             const int end = RunEnd(start, count, lastSample);
-            RenderRun(in, first, end, outputs, start);
+            if (AllVoicesAtRest()) {
+                RenderQuietRun(first, end, cutoffTarget, outputs, start);
+            } else {
+                PrepareRun(first, end, cutoffTarget);
+                RenderRun(in, first, end, outputs, start);
+            }
             first = end;
         }
     }
+}
+
+bool SynthEngine::AllVoicesAtRest() const {
+    for (const Voice& voice : voices)
+        if (!voice.AtRest()) return false;
+    return true;
 }
 
 // What the voices read of the parameters cannot change during a block.
@@ -249,53 +259,129 @@ void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* c
     }
 }
 
-// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
-// sine keeps the drift within +-0.001 however far the position wanders.
-inline double SynthEngine::NextDrift(uint32_t word) {
-    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
-    driftVelocity = driftVelocity + r * 10000.0 * dt;
-    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
-    driftPosition += driftVelocity * dt;
-    return Sine<ScalarLane>(driftPosition) * 0.001;
+// The per-sample state every voice shares, in locals through a run's loop, where no store to the
+// engine's arrays can alias it: the drift's random walk, the vibrato and the smoothed mix and
+// cutoff. None of them depends on anything a sample of the loop changes (MIDI touches none of
+// them, parameters do not change during a block).
+struct SynthEngine::SharedRun {
+    double dt;
+    double twiceDt; // 2 v dt rounds as v (2 dt) does: doubling is exact
+    double velocity;
+    double position;
+    Oscillator vibrato;
+    double vibratoRate;
+    double mix;
+    double mixTarget;
+    double cutoff;
+    double cutoffTarget;
+    // A smoothed value whose next step leaves it as it is sits on a fixed point: nothing moves
+    // it again until its target changes, which no sample of a block does.
+    bool mixMoves;
+    bool cutoffMoves;
+
+    // A random walk with a leak: velocity integrates noise, position integrates velocity; the
+    // drift is the sine of the position (DriftFactor).
+    void StepDrift(uint32_t word) {
+        const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
+        velocity = velocity + r * 10000.0 * dt;
+        velocity = velocity - velocity * twiceDt;
+        position += velocity * dt;
+    }
+    // 1 + the drift, which the sine keeps within +-0.001 however far the position wanders.
+    double DriftFactor() const { return 1.0 + Sine<ScalarLane>(position) * 0.001; }
+    void StepSmoothing() {
+        if (mixMoves) mix = Smooth<ScalarLane>(mix, mixTarget, kSmoothingRate, dt, true);
+        if (cutoffMoves)
+            cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+    }
+};
+
+SynthEngine::SharedRun SynthEngine::BeginSharedRun(double cutoffTarget) const {
+    const double* p = paramValues;
+    SharedRun run{dt,
+                  2.0 * dt,
+                  driftVelocity,
+                  driftPosition,
+                  vibrato,
+                  p[kVibratoFrequency],
+                  p[kOscMix],
+                  p[kMixTargetSlot],
+                  p[kFilterCutoff],
+                  cutoffTarget,
+                  false,
+                  false};
+    run.mixMoves = Smooth<ScalarLane>(run.mix, run.mixTarget, kSmoothingRate, dt, true) != run.mix;
+    run.cutoffMoves =
+        Smooth<ScalarLane>(run.cutoff, cutoffTarget, kSmoothingRate, dt, true) != run.cutoff;
+    return run;
 }
 
-// The vibrato, the drift and the mix and cutoff smoothing depend on nothing a sample of the
-// loop changes (MIDI touches none of them, parameters do not change during a block), so a run
-// of them is computed ahead, in the same order, where their long chains of arithmetic overlap.
-// The shared drift generator is drawn once per run, so its spinlock is taken a few times per
-// block; one engine alone sees the same words as drawing per sample.
-void SynthEngine::PrepareBatch(int count, double cutoffTarget) {
-    DriftGenerator::Draw(driftWords, count);
-    for (int i = 0; i < count; ++i)
-        driftFactors[i] = 1.0 + NextDrift(driftWords[i]);
+// The smoothed mix and cutoff end the run in paramValues, where the next one goes on.
+void SynthEngine::EndSharedRun(const SharedRun& run) {
+    driftVelocity = run.velocity;
+    driftPosition = run.position;
+    vibrato = run.vibrato;
+    paramValues[kOscMix] = run.mix;
+    paramValues[kFilterCutoff] = run.cutoff;
+}
+
+// With every voice at rest only the state a later note hears moves on: the drift's walk, the
+// vibrato's phase and the smoothing. The values only a sounding voice reads (the drift's and the
+// vibrato's sines, the mix weights, the modulated cutoff) are not computed; the weights catch up
+// with the mix when a voice sounds. Each word is used as it is drawn, so that the generator's
+// arithmetic overlaps the walk's chain of dependent steps, the loop's critical path.
+void SynthEngine::RenderQuietRun(int first, int end, double cutoffTarget, double* const* outputs,
+                                 int start) {
+    SharedRun run = BeginSharedRun(cutoffTarget);
+    DriftGenerator::Stream(end - first, [&run](uint32_t word) {
+        run.StepDrift(word);
+        AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, run.dt);
+    });
+    // The smoothing moves only for a while after a change; then it is no work at all.
+    if (run.mixMoves || run.cutoffMoves) {
+        for (int i = first; i < end; ++i)
+            run.StepSmoothing();
+    }
+    EndSharedRun(run);
+    // Every voice at rest gives +0, and the output is the master volume times that sum.
+    const double y = paramValues[kMasterVolume] * 0.0;
+    for (int i = first; i < end; ++i) {
+        outputs[1][start + i] = y;
+        outputs[0][start + i] = y;
+    }
+}
+
+// A run with voices sounding: the shared values of each sample, computed ahead for all of them,
+// in the same order, where their long chains of arithmetic overlap.
+void SynthEngine::PrepareRun(int first, int end, double cutoffTarget) {
+    DriftGenerator::Draw(driftWords + first, end - first);
+    SharedRun run = BeginSharedRun(cutoffTarget);
     // The vibrato reaches the sound only through its three amounts. With all three at 0 every
     // use multiplies it by 0, so its sine is not computed; the phase still runs on.
-    double* p = paramValues;
-    const double rate = p[kVibratoFrequency];
-    if (p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0) {
-        for (int i = 0; i < count; ++i)
-            vibratoValues[i] = Next<ScalarLane>(vibrato, vibrato.waveform, rate, dt, true);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            AdvanceUnheard<ScalarLane>(vibrato, rate, dt);
+    const double* p = paramValues;
+    const bool vibratoHeard =
+        p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0;
+    for (int i = first; i < end; ++i) {
+        run.StepDrift(driftWords[i]);
+        run.StepSmoothing();
+        driftFactors[i] = run.DriftFactor();
+        if (vibratoHeard) {
+            vibratoValues[i] = Next<ScalarLane>(run.vibrato, kWaveSine, run.vibratoRate, dt, true);
+        } else {
+            AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, dt);
             vibratoValues[i] = 0.0;
         }
-    }
-    // The smoothed mix and cutoff end the batch in paramValues, where the next one goes on.
-    double& mix = p[kOscMix];
-    double& cutoff = p[kFilterCutoff];
-    for (int i = 0; i < count; ++i) {
-        mix = Smooth<ScalarLane>(mix, p[kMixTargetSlot], kSmoothingRate, dt, true);
-        cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+        const double mix = run.mix;
         if (mix != weightsMix) {
             weightsMix = mix;
             weight1 = std::sqrt(1.0 - mix);
             weight2 = std::sqrt(mix);
         }
         mixValues[i] = mix;
-        cutoffValues[i] = cutoff * driftFactors[i];
+        cutoffValues[i] = run.cutoff * driftFactors[i];
         weight1Values[i] = weight1;
         weight2Values[i] = weight2;
         osc2HeardValues[i] = mix > 0.01;
     }
+    EndSharedRun(run);
 }

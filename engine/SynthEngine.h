@@ -59,7 +59,15 @@ private:
     static constexpr int kBatch = kRunLength;
 
     VoiceInputs BlockInputs() const;
-    void PrepareBatch(int count, double cutoffTarget);
+    bool AllVoicesAtRest() const;
+    struct SharedRun;
+    SharedRun BeginSharedRun(double cutoffTarget) const;
+    void EndSharedRun(const SharedRun& run);
+    // Samples first to end - 1 of the batch starting at block sample `start` with every voice
+    // at rest.
+    void RenderQuietRun(int first, int end, double cutoffTarget, double* const* outputs, int start);
+    // The values all voices share through samples first to end - 1 of the current batch.
+    void PrepareRun(int first, int end, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
     // The lanes of the next group when `remaining` sounding voices are left; 1: voice by voice.
@@ -67,7 +75,6 @@ private:
     // The batch index at which the next queued message is due, at most count; called when no
     // message is due at the run's first sample.
     int RunEnd(int start, int count, int32_t lastSample) const;
-    double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
 
@@ -92,7 +99,8 @@ private:
     double weightsMix = 0.0;
     double weight1 = 1.0;
     double weight2 = 0.0;
-    // The current batch: its drift words, and per sample the values all voices share.
+    // The current batch: the drift words of its runs with voices sounding, and per sample the
+    // values all voices share.
     uint32_t driftWords[kBatch];
     double driftFactors[kBatch];
     double vibratoValues[kBatch];
