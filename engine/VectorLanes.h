@@ -248,13 +248,22 @@ template <class L> bool LanesCover(const Voice* const* voices) {
     return true;
 }
 
+// Voice::OscillatorsKeepState lane by lane.
+template <class L> typename L::Mask KeepStateMask(const Voice* const* lanes) {
+    typename L::Mask keep;
+    for (int j = 0; j < L::kWidth; ++j)
+        keep[j] = lanes[j]->OscillatorsKeepState() ? -1 : 0;
+    return keep;
+}
+
 // The lanes hold `lanes`, of which the first count are `voices`, the ones the run changes.
 template <class L>
 void RenderLaneRun(const Voice* const* lanes, Voice* const* voices, int count,
                    const VoiceInputs& in, int first, int end, double* const* outputs) {
     VoicesInLanes<L> v;
     LoadLanes(lanes, v);
-    const VoiceRun<L> run{in, voices[0]->osc1.waveform, voices[0]->osc2.waveform};
+    const VoiceRun<L> run{in, voices[0]->osc1.waveform, voices[0]->osc2.waveform,
+                          KeepStateMask<L>(lanes)};
     typename L::Value samples[kRunLength];
     for (int i = first; i < end; ++i)
         samples[i - first] = VoiceSample<L>(v, run, i);

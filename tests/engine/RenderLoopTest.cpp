@@ -72,6 +72,20 @@ TEST_F(RenderLoop, SmoothedSlotsCoverAboutSixtyThreePercentIn441Samples) {
     EXPECT_NEAR(covered, 0.63, 0.01) << "which is about 63 % after 441 samples";
 }
 
+TEST_F(RenderLoop, AVoiceRestsAsSoonAsItsVolumeEnvelopeEnds) {
+    engine.SetSampleRate(44100.0);
+    SetParam(engine, kVolRelease, 0.5);    // fastest release, 2.4 ms
+    SetParam(engine, kVibratoDelay, 1000); // the vibrato delay falls for seconds after a release
+    SendMidi(engine, 0x90, 60, 100);
+    Render(engine, 4410);
+    SendMidi(engine, 0x80, 60, 0);
+    Render(engine, 441);
+    const Voice& v = engine.VoiceAt(0);
+    EXPECT_EQ(v.volumeEnvelope.stage, kStageOff) << "the sound has ended within 10 ms";
+    EXPECT_TRUE(v.AtRest()) << "and so has the work: the other envelopes end with it";
+    EXPECT_EQ(v.vibratoEnvelope.value, 0.0) << "a note from silence starts them from 0";
+}
+
 TEST_F(RenderLoop, RingingFilterKeepsAVoiceRunningAfterItsEnvelope) {
     engine.SetSampleRate(44100.0);
     SetParam(engine, kFilterEnabled, 1);

@@ -288,16 +288,20 @@ namespace {
 template <class L> struct VoicesInLanes;
 template <class L> void LoadLanes(const Voice* const* voices, VoicesInLanes<L>& l);
 template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* const* voices, int count);
+template <class L> typename L::Mask KeepStateMask(const Voice* const* lanes);
 } // namespace
 
 template <class L> void VoiceSampleUnit(Voice* voices, const VoiceInputs& in, double* out) {
-    const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform};
     if constexpr (L::kWidth == 1) {
+        const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform,
+                              voices[0].OscillatorsKeepState()};
         out[0] = VoiceSample<L>(voices[0], run, 0);
     } else {
         Voice* lanes[L::kWidth];
         for (int j = 0; j < L::kWidth; ++j)
             lanes[j] = &voices[j];
+        const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform,
+                              KeepStateMask<L>(lanes)};
         VoicesInLanes<L> v;
         LoadLanes(lanes, v);
         const typename L::Value y = VoiceSample<L>(v, run, 0);
