@@ -13,7 +13,8 @@ SynthEngine::SynthEngine()
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
       driftWords{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{},
-      osc2HeardValues{}, cutoffValues{}, voiceOutputs{}, widestLanes(0), groupRenderers{} {
+      osc2HeardValues{}, cutoffValues{}, gainValues{}, voiceOutputs{},
+      widestLanes(0), groupRenderers{} {
     SetVoiceLanes(DefaultVoiceLanes());
 }
 
@@ -50,6 +51,7 @@ void SynthEngine::ApplyParamChange(int index, double value, double minimum, doub
     if (index < 0 || index >= kParamCount) return;
     StoreParamValue(index, value, minimum, maximum);
     PushParamToVoices(index);
+    if (index == kMasterVolume && !rendered) gain = paramValues[kMasterVolume];
 }
 
 void SynthEngine::StoreParamValue(int index, double value, double minimum, double maximum) {
@@ -150,6 +152,7 @@ bool SplitLevelAtRest(double mix, bool split, const Oscillator& partner) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
+    rendered = rendered || frameCount > 0;
     const VoiceInputs in = BlockInputs();
     const int32_t lastSample = frameCount - 1;
     for (int start = 0; start < frameCount; start += kBatch) {
@@ -248,21 +251,20 @@ void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* c
         }
         g += members;
     }
-    const double gain = paramValues[kMasterVolume];
     for (int i = first; i < end; ++i) {
         double sum = 0.0;
         for (int n = 0; n < count; ++n)
             sum += voiceOutputs[n][i];
-        const double y = gain * sum;
+        const double y = gainValues[i] * sum;
         outputs[1][start + i] = y;
         outputs[0][start + i] = y;
     }
 }
 
 // The per-sample state every voice shares, in locals through a run's loop, where no store to the
-// engine's arrays can alias it: the drift's random walk, the vibrato and the smoothed mix and
-// cutoff. None of them depends on anything a sample of the loop changes (MIDI touches none of
-// them, parameters do not change during a block).
+// engine's arrays can alias it: the drift's random walk, the vibrato and the smoothed mix,
+// cutoff and master volume. None of them depends on anything a sample of the loop changes (MIDI
+// touches none of them, parameters do not change during a block).
 struct SynthEngine::SharedRun {
     double dt;
     double twiceDt; // 2 v dt rounds as v (2 dt) does: doubling is exact
@@ -274,10 +276,13 @@ struct SynthEngine::SharedRun {
     double mixTarget;
     double cutoff;
     double cutoffTarget;
+    double gain;
+    double gainTarget;
     // A smoothed value whose next step leaves it as it is sits on a fixed point: nothing moves
     // it again until its target changes, which no sample of a block does.
     bool mixMoves;
     bool cutoffMoves;
+    bool gainMoves;
 
     // A random walk with a leak: velocity integrates noise, position integrates velocity; the
     // drift is the sine of the position (DriftFactor).
@@ -289,10 +294,12 @@ struct SynthEngine::SharedRun {
     }
     // 1 + the drift, which the sine keeps within +-0.001 however far the position wanders.
     double DriftFactor() const { return 1.0 + Sine<ScalarLane>(position) * 0.001; }
+    // The mix, then the cutoff, then the master volume.
     void StepSmoothing() {
         if (mixMoves) mix = Smooth<ScalarLane>(mix, mixTarget, kSmoothingRate, dt, true);
         if (cutoffMoves)
             cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+        if (gainMoves) gain = Smooth<ScalarLane>(gain, gainTarget, kSmoothingRate, dt, true);
     }
 };
 
@@ -308,11 +315,17 @@ SynthEngine::SharedRun SynthEngine::BeginSharedRun(double cutoffTarget) const {
                   p[kMixTargetSlot],
                   p[kFilterCutoff],
                   cutoffTarget,
+                  gain,
+                  p[kMasterVolume],
+                  false,
                   false,
                   false};
-    run.mixMoves = Smooth<ScalarLane>(run.mix, run.mixTarget, kSmoothingRate, dt, true) != run.mix;
-    run.cutoffMoves =
-        Smooth<ScalarLane>(run.cutoff, cutoffTarget, kSmoothingRate, dt, true) != run.cutoff;
+    auto moves = [this](double value, double target) {
+        return Smooth<ScalarLane>(value, target, kSmoothingRate, dt, true) != value;
+    };
+    run.mixMoves = moves(run.mix, run.mixTarget);
+    run.cutoffMoves = moves(run.cutoff, cutoffTarget);
+    run.gainMoves = moves(run.gain, run.gainTarget);
     return run;
 }
 
@@ -323,6 +336,7 @@ void SynthEngine::EndSharedRun(const SharedRun& run) {
     vibrato = run.vibrato;
     paramValues[kOscMix] = run.mix;
     paramValues[kFilterCutoff] = run.cutoff;
+    gain = run.gain;
 }
 
 // With every voice at rest only the state a later note hears moves on: the drift's walk, the
@@ -337,18 +351,16 @@ void SynthEngine::RenderQuietRun(int first, int end, double cutoffTarget, double
         run.StepDrift(word);
         AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, run.dt);
     });
-    // The smoothing moves only for a while after a change; then it is no work at all.
-    if (run.mixMoves || run.cutoffMoves) {
-        for (int i = first; i < end; ++i)
-            run.StepSmoothing();
-    }
-    EndSharedRun(run);
-    // Every voice at rest gives +0, and the output is the master volume times that sum.
-    const double y = paramValues[kMasterVolume] * 0.0;
+    // Every voice at rest gives +0, and the output is the master volume times that sum. The
+    // smoothing moves only for a while after a change; then it is no work at all.
+    const bool smoothing = run.mixMoves || run.cutoffMoves || run.gainMoves;
     for (int i = first; i < end; ++i) {
+        if (smoothing) run.StepSmoothing();
+        const double y = run.gain * 0.0;
         outputs[1][start + i] = y;
         outputs[0][start + i] = y;
     }
+    EndSharedRun(run);
 }
 
 // A run with voices sounding: the shared values of each sample, computed ahead for all of them,
@@ -382,6 +394,7 @@ void SynthEngine::PrepareRun(int first, int end, double cutoffTarget) {
         weight1Values[i] = weight1;
         weight2Values[i] = weight2;
         osc2HeardValues[i] = mix > 0.01;
+        gainValues[i] = run.gain;
     }
     EndSharedRun(run);
 }

@@ -50,6 +50,7 @@ public:
 
     // Read-only views for tests and diagnostics.
     double Dt() const { return dt; }
+    double Gain() const { return gain; } // the smoothed master volume
     const Voice& VoiceAt(int index) const { return voices[index]; }
     const MidiQueue& Queue() const { return midiQueue; }
     const HeldNotes& Held() const { return heldNotes; }
@@ -91,6 +92,10 @@ private:
     MidiQueue midiQueue;
     HeldNotes heldNotes;
     double dt = 0.0;
+    // The master volume the output is scaled by, smoothed toward slot 37 like the mix and the
+    // cutoff. Before the first sample it follows the slot at once: there is nothing to fade.
+    double gain = 0.0;
+    bool rendered = false;
     Oscillator vibrato;
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
@@ -109,6 +114,7 @@ private:
     double weight2Values[kBatch];
     bool osc2HeardValues[kBatch];
     double cutoffValues[kBatch]; // the smoothed cutoff times (1 + drift)
+    double gainValues[kBatch];
     // Each sounding voice's output over the current run, in voice order, summed per sample.
     double voiceOutputs[kVoiceCount][kBatch];
     int widestLanes;                                    // 0: voice by voice
