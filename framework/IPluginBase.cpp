@@ -39,13 +39,28 @@ template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, i
 IEditorBinding* Binding(IGraphics* editor) {
     return editor;
 }
+
+// The host of an instance built without one: it hears nothing and answers nothing.
+class NoHostServices final : public IHostServices {
+public:
+    void BeginEdit(int) override {}
+    void Automate(int, double) override {}
+    void EndEdit(int) override {}
+};
+NoHostServices noHost;
 } // namespace
 
-IPluginBase::IPluginBase(const PluginIdentity& identity)
+void IHostServices::TimeSignature(int* numerator, int* denominator) {
+    if (numerator) *numerator = 0;
+    if (denominator) *denominator = 0;
+}
+
+IPluginBase::IPluginBase(const PluginIdentity& identity, IHostServices* hostServices)
     : uniqueId(identity.uniqueId), version(identity.version), isInstrument(identity.isInstrument),
       handlesMidi(identity.handlesMidi),
       params(static_cast<size_t>(std::max(identity.paramCount, 0))),
-      presets(static_cast<size_t>(std::max(identity.presetCount, 0))) {
+      presets(static_cast<size_t>(std::max(identity.presetCount, 0))),
+      host(hostServices ? hostServices : &noHost) {
     CopyFixedText(effectName, kIdentityTextSize, identity.effectName);
     CopyFixedText(productName, kIdentityTextSize, identity.productName);
     CopyFixedText(makerName, kIdentityTextSize, identity.makerName);
@@ -144,6 +159,59 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
     }
     Binding(graphics)->CreateSurface();
     editor = graphics;
+}
+
+void IPluginBase::HostEditBegin(int index) {
+    host->BeginEdit(index);
+}
+
+void IPluginBase::HostAutomate(int index, double normalized) {
+    host->Automate(index, normalized);
+}
+
+void IPluginBase::HostEditEnd(int index) {
+    host->EndEdit(index);
+}
+
+bool IPluginBase::SendMidiToHost(const MidiMessage* message) {
+    return host->SendMidi(message);
+}
+
+void IPluginBase::ProgramsChanged() {
+    host->ProgramsChanged();
+}
+
+void IPluginBase::HostRefreshDisplay() {
+    host->RefreshDisplay();
+}
+
+bool IPluginBase::IsOfflineRendering() {
+    return host->IsOfflineRendering();
+}
+
+int IPluginBase::HostSamplePosition() {
+    return host->SamplePosition();
+}
+
+double IPluginBase::HostTempo() {
+    return host->Tempo();
+}
+
+void IPluginBase::HostTimeSignature(int* numerator, int* denominator) {
+    host->TimeSignature(numerator, denominator);
+}
+
+void IPluginBase::HostTimeInfo(TimeInfo* info) {
+    host->GetTimeInfo(info);
+}
+
+void IPluginBase::EditorSizeChanged(int width, int height) {
+    host->ResizeEditor(width, height);
+    EditorResized();
+}
+
+bool IPluginBase::SendSysExToHost(const SysExMessage* message) {
+    return host->SendSysEx(message);
 }
 
 // This product has no latency delay line; the wrapper also reports the value to the host.

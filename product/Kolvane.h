@@ -10,6 +10,8 @@ public:
     // Construction runs under the module's creation lock, on the thread the host creates the
     // instance from.
     explicit Kolvane(audioMasterCallback host);
+    // For a face of another format, which answers the instance's host calls itself.
+    explicit Kolvane(IHostServices& host);
     // effClose, on the host thread that sent it, without stateLock: closes an open editor
     // window first, then the engine goes.
     ~Kolvane() override;
@@ -26,13 +28,16 @@ public:
     void NotifyAllParamsChanged() override;
     // Audio thread, stateLock held by the process callback.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
-    // Event delivery (effProcessEvents, usually the audio thread), stateLock held by the
-    // dispatcher.
+    // Audio thread (or whichever thread delivers a block's events), stateLock held.
     void QueueMidi(const MidiMessage* message) override;
+    // From ResetSound, stateLock held: every voice silent, the MIDI queue empty.
+    void ResetSoundState() override;
 
     const SynthEngine& Engine() const { return engine; }
 
 private:
+    Kolvane(audioMasterCallback vstHost, IHostServices* otherHost);
+
     // Greys out the controls whose settings have no audible effect; from ParamChanged and
     // NotifyAllParamsChanged, with stateLock held. The window thread reads the greyed flags
     // without the lock.
