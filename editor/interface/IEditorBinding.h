@@ -13,4 +13,15 @@ public:
     // Creates the width x height off-screen surface; called once by AttachEditor, on the
     // constructing thread with stateLock held.
     virtual void CreateSurface() = 0;
+
+    // The window, host main thread.
+    virtual void* OpenEditorWindow(void* parent) = 0; // null when no window opened
+    virtual void CloseEditorWindow() = 0;
+    virtual void* NativeWindow() const = 0; // XID / HWND, null while closed
+    virtual void EditorSize(int* width, int* height) const = 0;
+    // Before OpenEditorWindow: true when the host's own loop serves the window.
+    virtual void SetHostRunsEvents(bool hostRuns) = 0;
+    virtual int EventDescriptor() const = 0;
+    virtual int TimerMilliseconds() const = 0;
+    virtual void RunHostEvents() = 0;
 };

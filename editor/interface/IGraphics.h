@@ -24,6 +24,14 @@ public:
     // --- Called by the plug-in (IEditorBinding), with stateLock held ---
     void SetControlsFromParam(int index, double value, bool isNormalized) override;
     void CreateSurface() override;
+    void EditorSize(int* editorWidth, int* editorHeight) const override {
+        *editorWidth = width;
+        *editorHeight = height;
+    }
+    void SetHostRunsEvents(bool) override {}
+    int EventDescriptor() const override { return -1; }
+    int TimerMilliseconds() const override { return 1000 / (frameRate > 0 ? frameRate : 1); }
+    void RunHostEvents() override {}
 
     // --- Window layer: implemented per platform ---
     // Shows a painted region of the surface in the window. Window thread, from PaintRegion,
@@ -31,14 +39,14 @@ public:
     virtual bool PresentRegion(const IPixelRect& region) = 0;
     // Opens the window inside the host's window `parent`; null when no window opened. Host
     // thread, stateLock held (effEditOpen); the window thread starts running the window here.
-    virtual void* OpenEditorWindow(void* parent) = 0;
+    void* OpenEditorWindow(void* parent) override = 0;
     // Host thread: effEditClose with stateLock held, or the instance's teardown without it.
     // Also from win32's own WM_CLOSE on the window thread. Returns once the window thread has
     // stopped touching the editor.
-    virtual void CloseEditorWindow() = 0;
+    void CloseEditorWindow() override = 0;
     // The open window's native handle, or null. No caller in this product: ask on the host
     // thread that opens and closes the window.
-    virtual void* NativeWindow() const = 0;
+    void* NativeWindow() const override = 0;
     // Decodes an image from the module's resources; null when missing or undecodable.
     // Construction thread, from LoadFilmstrip, without stateLock (the image cache has its own).
     virtual ImageBitmap* LoadPngResource(int id, const char* path);
