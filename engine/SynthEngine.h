@@ -48,8 +48,7 @@ public:
     // Sounding voices render side by side, up to `width` at a time in the lanes of vector
     // registers (2 with SSE2, 4 where the processor has AVX2, 8 where it has AVX-512F; the
     // default is DefaultVoiceLanes()), or one by one (width 0); the output is the same to the bit
-    // either way. False, changing nothing, for a width the processor lacks. For tests and
-    // benchmarks.
+    // either way. False, changing nothing, for a width the processor lacks.
     bool SetVoiceLanes(int width);
 
     // Read-only views for tests and diagnostics.

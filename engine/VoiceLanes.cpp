@@ -56,10 +56,20 @@ int WidestVoiceLanes() {
     return 2;
 }
 
+namespace {
+// The lanes an engine uses unless told otherwise: the widest, except that two lanes of SSE2 cost
+// more per voice than one voice at a time (their selections take three instructions each, and
+// every masked step runs for both voices), so without AVX2 voices render one by one.
+int FastestVoiceLanes() {
+    const int widest = WidestVoiceLanes();
+    return widest > 2 ? widest : 0;
+}
+} // namespace
+
 int DefaultVoiceLanes() {
     const char* forced = std::getenv("KOLVANE_LANES");
     const bool oneDigit = forced != nullptr && forced[0] != '\0' && forced[1] == '\0';
     const int width = oneDigit ? forced[0] - '0' : -1;
     if (width == 0 || (width > 0 && VoiceGroupRendererOfWidth(width) != nullptr)) return width;
-    return WidestVoiceLanes();
+    return FastestVoiceLanes();
 }

@@ -19,7 +19,8 @@ VoiceGroupRenderer VoiceGroupRendererOfWidth(int width);
 int WidestVoiceLanes();
 
 // The widest lanes a new engine uses: the width the environment variable KOLVANE_LANES names
-// (0, 2, 4 or 8; 0 renders voice by voice) where the processor has it, else the widest it has.
+// (0, 2, 4 or 8; 0 renders voice by voice) where the processor has it, else the widest it has
+// from four up, or voice by voice below that (two lanes of SSE2 cost more than one voice).
 int DefaultVoiceLanes();
 
 // The renderers themselves, each built in its own file for its own instructions; call them only
