@@ -150,18 +150,27 @@ Row ChordRow(const std::string& label, const Contender& first, const Contender& 
             }};
 }
 
-// The tail's three figures from one render per contender and round.
-std::vector<Row> TailRows(const std::string& name, const Contender& first, const Contender& peer,
-                          const RenderSettings& settings) {
-    auto figure = [=](double TailResult::*field) {
+// For a field of Result, a row's measurement that takes that field of what `measure` finds
+// for the contender: rows of one measurement each show one of its figures.
+template <class Result, class Measure>
+auto FigureOf(const Contender& first, const Contender& peer, Measure measure) {
+    return [=](double Result::*field) {
         return [=](bool isFirst, double& value, std::string& error) {
-            TailResult tail;
-            if (!TimeTail(isFirst ? first : peer, settings, kTailCapSeconds, tail, error))
-                return false;
-            value = tail.*field;
+            Result result;
+            if (!measure(isFirst ? first : peer, result, error)) return false;
+            value = result.*field;
             return true;
         };
     };
+}
+
+// The tail's three figures from one render per contender and round.
+std::vector<Row> TailRows(const std::string& name, const Contender& first, const Contender& peer,
+                          const RenderSettings& settings) {
+    auto figure = FigureOf<TailResult>(
+        first, peer, [=](const Contender& c, TailResult& tail, std::string& error) {
+            return TimeTail(c, settings, kTailCapSeconds, tail, error);
+        });
     return {
         {name + ": sound after the release", "s", figure(&TailResult::soundSeconds)},
         {name + ": from 0.1 s after the sound", "ns/frame",
@@ -171,15 +180,10 @@ std::vector<Row> TailRows(const std::string& name, const Contender& first, const
 
 std::vector<Row> InstanceRows(const Contender& first, const Contender& peer,
                               const RenderSettings& settings) {
-    auto figure = [=](double InstanceCost::*field) {
-        return [=](bool isFirst, double& value, std::string& error) {
-            InstanceCost cost;
-            if (!MeasureInstances(isFirst ? first : peer, settings, kInstances, cost, error))
-                return false;
-            value = cost.*field;
-            return true;
-        };
-    };
+    auto figure = FigureOf<InstanceCost>(
+        first, peer, [=](const Contender& c, InstanceCost& cost, std::string& error) {
+            return MeasureInstances(c, settings, kInstances, cost, error);
+        });
     return {{"memory per further instance", "MiB", figure(&InstanceCost::mebibytesEach)},
             {"instantiate + activate", "ms", figure(&InstanceCost::openMilliseconds)}};
 }
