@@ -6,6 +6,7 @@
 
 #include "EngineMath.h"
 
+#include <cstddef>
 #include <cstring>
 
 // The integer nearest x (|x| < 2^31), as a double and in the low bits of `bits`, without a
@@ -72,16 +73,16 @@ template <class L> [[gnu::always_inline]] inline typename L::Value SinSmall(type
 // Each lane's row of coefficients for every pattern of odd lanes (bit j of the pattern: lane j
 // is odd): with SSE2, whose selections take three instructions, a load per coefficient picks
 // the series of two lanes.
-template <int N> struct QuadrantSeriesTable { double row[1 << N][8][N]; };
-template <int N> constexpr QuadrantSeriesTable<N> MakeQuadrantSeriesTable() {
+template <size_t N> struct QuadrantSeriesTable { double row[size_t{1} << N][8][N]; };
+template <size_t N> constexpr QuadrantSeriesTable<N> MakeQuadrantSeriesTable() {
     QuadrantSeriesTable<N> table{};
-    for (int pattern = 0; pattern < (1 << N); ++pattern)
-        for (int k = 0; k < 8; ++k)
-            for (int j = 0; j < N; ++j)
+    for (size_t pattern = 0; pattern < (size_t{1} << N); ++pattern)
+        for (size_t k = 0; k < 8; ++k)
+            for (size_t j = 0; j < N; ++j)
                 table.row[pattern][k][j] = (pattern >> j) & 1 ? kCosSeries[k] : kSinSeries[k];
     return table;
 }
-template <int N>
+template <size_t N>
 inline constexpr QuadrantSeriesTable<N> kQuadrantSeriesTable = MakeQuadrantSeriesTable<N>();
 
 // The series of the quadrant's function at z, lane by lane: the cosine's where `odd`, the
@@ -95,7 +96,7 @@ template <class L>
         const double* c = odd ? kCosSeries : kSinSeries;
         return Estrin8(c, z);
     } else if constexpr (N == 2) {
-        const auto& row = kQuadrantSeriesTable<N>.row[L::LaneBitsSet(odd)];
+        const auto& row = kQuadrantSeriesTable<2>.row[L::LaneBitsSet(odd)];
         Value c[8];
         for (int k = 0; k < 8; ++k)
             std::memcpy(&c[k], row[k], sizeof c[k]);
