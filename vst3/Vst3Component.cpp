@@ -125,7 +125,7 @@ vst3::tresult VST3_API Vst3Component::setActive(vst3::TBool state) {
     return vst3::kResultOk;
 }
 
-vst3::tresult VST3_API Vst3Component::setState(vst3::IBStream* state) {
+vst3::tresult Vst3Component::LoadWholeState(vst3::IBStream* state) {
     IStateChunk bytes;
     if (!ReadToEnd(state, &bytes, kStateLimit)) return vst3::kResultFalse;
     if (!core->LoadBankAndProgram(bytes.Data(), bytes.Size())) return vst3::kResultFalse;
@@ -135,7 +135,7 @@ vst3::tresult VST3_API Vst3Component::setState(vst3::IBStream* state) {
     return vst3::kResultOk;
 }
 
-vst3::tresult VST3_API Vst3Component::getState(vst3::IBStream* state) {
+vst3::tresult Vst3Component::SaveWholeState(vst3::IBStream* state) {
     IStateChunk bytes;
     if (!state || !core->SaveBankAndProgram(&bytes)) return vst3::kResultFalse;
     return WriteAll(state, bytes) ? vst3::kResultOk : vst3::kResultFalse;

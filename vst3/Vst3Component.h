@@ -11,10 +11,32 @@
 class IPluginBase;
 class Vst3View;
 
-class Vst3Component final : public vst3::IComponent,
+// IComponent and IEditController both declare setState and getState, for different states: each
+// half forwards its pair under its own names.
+class ComponentHalf : public vst3::IComponent {
+public:
+    vst3::tresult VST3_API setState(vst3::IBStream* state) final { return LoadWholeState(state); }
+    vst3::tresult VST3_API getState(vst3::IBStream* state) final { return SaveWholeState(state); }
+    virtual vst3::tresult LoadWholeState(vst3::IBStream* state) = 0;
+    virtual vst3::tresult SaveWholeState(vst3::IBStream* state) = 0;
+};
+
+class ControllerHalf : public vst3::IEditController {
+public:
+    vst3::tresult VST3_API setState(vst3::IBStream* state) final {
+        return LoadControllerState(state);
+    }
+    vst3::tresult VST3_API getState(vst3::IBStream* state) final {
+        return SaveControllerState(state);
+    }
+    virtual vst3::tresult LoadControllerState(vst3::IBStream* state) = 0;
+    virtual vst3::tresult SaveControllerState(vst3::IBStream* state) = 0;
+};
+
+class Vst3Component final : public ComponentHalf,
                             public vst3::IAudioProcessor,
                             public vst3::IProcessContextRequirements,
-                            public vst3::IEditController,
+                            public ControllerHalf,
                             public vst3::IMidiMapping,
                             public vst3::IUnitInfo,
                             private IHostServices {
@@ -43,8 +65,9 @@ public:
     vst3::tresult VST3_API activateBus(vst3::MediaType type, vst3::BusDirection direction,
                                        int32_t index, vst3::TBool state) override;
     vst3::tresult VST3_API setActive(vst3::TBool state) override;
-    vst3::tresult VST3_API setState(vst3::IBStream* state) override;
-    vst3::tresult VST3_API getState(vst3::IBStream* state) override;
+    // The whole state: the bank chunk's bytes, then the current program.
+    vst3::tresult LoadWholeState(vst3::IBStream* state) override;
+    vst3::tresult SaveWholeState(vst3::IBStream* state) override;
 
     // IAudioProcessor (Vst3ComponentProcess.cpp).
     vst3::tresult VST3_API setBusArrangements(vst3::SpeakerArrangement* inputs, int32_t numIns,
@@ -63,6 +86,8 @@ public:
     // IEditController (Vst3ComponentController.cpp). The component state is the controller's
     // too, so the controller's own state is empty.
     vst3::tresult VST3_API setComponentState(vst3::IBStream* state) override;
+    vst3::tresult LoadControllerState(vst3::IBStream* state) override;
+    vst3::tresult SaveControllerState(vst3::IBStream* state) override;
     int32_t VST3_API getParameterCount() override;
     vst3::tresult VST3_API getParameterInfo(int32_t index, vst3::ParameterInfo* info) override;
     vst3::tresult VST3_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue normalized,

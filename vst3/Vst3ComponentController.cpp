@@ -52,6 +52,15 @@ vst3::tresult VST3_API Vst3Component::setComponentState(vst3::IBStream*) {
     return vst3::kResultOk;
 }
 
+vst3::tresult Vst3Component::LoadControllerState(vst3::IBStream*) {
+    return vst3::kResultOk;
+}
+
+vst3::tresult Vst3Component::SaveControllerState(vst3::IBStream*) {
+    // Names and values the controller shows are all in the component state.
+    return vst3::kResultOk;
+}
+
 int32_t VST3_API Vst3Component::getParameterCount() {
     return core->ParamCount() + kolvane_vst3::kExtraParams;
 }
@@ -156,8 +165,8 @@ vst3::tresult VST3_API Vst3Component::setParamNormalized(vst3::ParamID id,
 
 void Vst3Component::ApplyParameter(vst3::ParamID id, vst3::ParamValue normalized) {
     if (id == kProgramParamId) {
-        const int program = ProgramFromNormalized(normalized, core->PresetCount());
-        if (program != core->CurrentProgram()) core->SelectProgram(program);
+        // As a VST 2.4 host's program change: the same program again reloads it too.
+        core->SelectProgram(ProgramFromNormalized(normalized, core->PresetCount()));
     } else {
         core->SetParamNormalized(static_cast<int>(id), normalized);
     }
