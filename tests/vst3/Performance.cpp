@@ -1,6 +1,7 @@
 // The score and the two block loops that play it.
 #include "Performance.h"
 
+#include "../MidiEvents.h"
 #include "ParamId.h"
 #include "Vst3Names.h"
 
@@ -82,16 +83,16 @@ std::vector<double> PlayVst3(Vst3Instance& plugin, const Playing& playing) {
 VstMidiEvent ToMidi(const Cue& cue, int offset) {
     switch (cue.kind) {
     case CueKind::kNoteOn:
-        return MidiEvent(offset, 0x90, static_cast<uint8_t>(cue.number),
-                         static_cast<uint8_t>(cue.data));
+        return MakeMidiEvent(offset, 0x90, static_cast<uint8_t>(cue.number),
+                             static_cast<uint8_t>(cue.data));
     case CueKind::kNoteOff:
-        return MidiEvent(offset, 0x80, static_cast<uint8_t>(cue.number),
-                         static_cast<uint8_t>(cue.data));
+        return MakeMidiEvent(offset, 0x80, static_cast<uint8_t>(cue.number),
+                             static_cast<uint8_t>(cue.data));
     case CueKind::kPitchBend:
-        return MidiEvent(offset, 0xE0, static_cast<uint8_t>(cue.data & 0x7F),
-                         static_cast<uint8_t>(cue.data >> 7));
+        return MakeMidiEvent(offset, 0xE0, static_cast<uint8_t>(cue.data & 0x7F),
+                             static_cast<uint8_t>(cue.data >> 7));
     default: // all notes off
-        return MidiEvent(offset, 0xB0, 123, static_cast<uint8_t>(cue.data));
+        return MakeMidiEvent(offset, 0xB0, 123, static_cast<uint8_t>(cue.data));
     }
 }
 

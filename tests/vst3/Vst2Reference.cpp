@@ -64,27 +64,9 @@ void Vst2Reference::Render(int frames, double* left, double* right,
     effect->processDoubleReplacing(effect, nullptr, outputs, frames);
 }
 
-std::string Vst2Reference::ParamDisplay(int index) {
+std::string Vst2Reference::Text(VstInt32 opcode, int index) {
     char text[kTextRoom] = {};
-    Dispatch(effGetParamDisplay, index, 0, text);
-    return text;
-}
-
-std::string Vst2Reference::ParamName(int index) {
-    char text[kTextRoom] = {};
-    Dispatch(effGetParamName, index, 0, text);
-    return text;
-}
-
-std::string Vst2Reference::ParamLabel(int index) {
-    char text[kTextRoom] = {};
-    Dispatch(effGetParamLabel, index, 0, text);
-    return text;
-}
-
-std::string Vst2Reference::ProgramName(int program) {
-    char text[kTextRoom] = {};
-    Dispatch(effGetProgramNameIndexed, program, 0, text);
+    Dispatch(opcode, index, 0, text);
     return text;
 }
 
@@ -94,15 +76,4 @@ std::vector<uint8_t> Vst2Reference::Bank() {
     if (size <= 0 || !data) return {};
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
-}
-
-VstMidiEvent MidiEvent(int offset, uint8_t status, uint8_t data1, uint8_t data2) {
-    VstMidiEvent event = {};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = offset;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    return event;
 }

@@ -25,10 +25,12 @@ public:
     void Render(int frames, float* left, float* right, const std::vector<VstMidiEvent>& midi);
     void Render(int frames, double* left, double* right, const std::vector<VstMidiEvent>& midi);
 
-    std::string ParamDisplay(int index);
-    std::string ParamName(int index);
-    std::string ParamLabel(int index);
-    std::string ProgramName(int program);
+    // The text a text opcode writes for `index`.
+    std::string Text(VstInt32 opcode, int index);
+    std::string ParamDisplay(int index) { return Text(effGetParamDisplay, index); }
+    std::string ParamName(int index) { return Text(effGetParamName, index); }
+    std::string ParamLabel(int index) { return Text(effGetParamLabel, index); }
+    std::string ProgramName(int program) { return Text(effGetProgramNameIndexed, program); }
     std::vector<uint8_t> Bank();
 
 private:
@@ -36,5 +38,3 @@ private:
     ModuleLoader loader;
     AEffect* effect = nullptr;
 };
-
-VstMidiEvent MidiEvent(int offset, uint8_t status, uint8_t data1, uint8_t data2);
