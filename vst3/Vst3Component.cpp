@@ -15,12 +15,12 @@ constexpr int32_t kStateLimit = 16 * 1024 * 1024;
 
 // `object` as the interface `iid` names, when it is one of `Interfaces`.
 template <typename Interface, typename... Others>
-bool Offer(Vst3Component* self, const char* iid, void** object) {
-    if (Interface::iid.Matches(iid)) {
+bool Offer(Vst3Component* self, const char* asked, void** object) {
+    if (Interface::iid.Matches(asked)) {
         *object = static_cast<Interface*>(self);
         return true;
     }
-    if constexpr (sizeof...(Others) > 0) return Offer<Others...>(self, iid, object);
+    if constexpr (sizeof...(Others) > 0) return Offer<Others...>(self, asked, object);
     return false;
 }
 } // namespace
@@ -36,13 +36,13 @@ Vst3Component::~Vst3Component() {
     delete core;
 }
 
-vst3::tresult VST3_API Vst3Component::queryInterface(const char* iid, void** object) {
+vst3::tresult VST3_API Vst3Component::queryInterface(const char* asked, void** object) {
     if (!object) return vst3::kInvalidArgument;
     // FUnknown and IPluginBase through the component, as hosts expect of the first interface.
-    if (vst3::FUnknown::iid.Matches(iid) || vst3::IPluginBase::iid.Matches(iid)) {
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IPluginBase::iid.Matches(asked)) {
         *object = static_cast<vst3::IComponent*>(this);
     } else if (!Offer<vst3::IComponent, vst3::IAudioProcessor, vst3::IProcessContextRequirements,
-                      vst3::IEditController, vst3::IMidiMapping, vst3::IUnitInfo>(this, iid,
+                      vst3::IEditController, vst3::IMidiMapping, vst3::IUnitInfo>(this, asked,
                                                                                   object)) {
         *object = nullptr;
         return vst3::kNoInterface;

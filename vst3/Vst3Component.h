@@ -47,7 +47,7 @@ public:
     Vst3Component& operator=(const Vst3Component&) = delete;
 
     // FUnknown: one reference count for every interface of the object.
-    vst3::tresult VST3_API queryInterface(const char* iid, void** object) override;
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override;
     uint32_t VST3_API addRef() override;
     uint32_t VST3_API release() override;
 

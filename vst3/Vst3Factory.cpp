@@ -27,10 +27,10 @@ Vst3Factory* Vst3Factory::Acquire() {
     return &factory;
 }
 
-vst3::tresult VST3_API Vst3Factory::queryInterface(const char* iid, void** object) {
+vst3::tresult VST3_API Vst3Factory::queryInterface(const char* asked, void** object) {
     if (!object) return vst3::kInvalidArgument;
-    if (vst3::FUnknown::iid.Matches(iid) || vst3::IPluginFactory::iid.Matches(iid) ||
-        vst3::IPluginFactory2::iid.Matches(iid) || vst3::IPluginFactory3::iid.Matches(iid)) {
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IPluginFactory::iid.Matches(asked) ||
+        vst3::IPluginFactory2::iid.Matches(asked) || vst3::IPluginFactory3::iid.Matches(asked)) {
         *object = this;
         return vst3::kResultOk;
     }
@@ -81,7 +81,7 @@ vst3::tresult VST3_API Vst3Factory::getClassInfoUnicode(int32_t index, vst3::PCl
     return vst3::kResultOk;
 }
 
-vst3::tresult VST3_API Vst3Factory::createInstance(vst3::FIDString cid, vst3::FIDString iid,
+vst3::tresult VST3_API Vst3Factory::createInstance(vst3::FIDString cid, vst3::FIDString asked,
                                                    void** object) {
     if (!object) return vst3::kInvalidArgument;
     *object = nullptr;
@@ -93,7 +93,7 @@ vst3::tresult VST3_API Vst3Factory::createInstance(vst3::FIDString cid, vst3::FI
         return vst3::kOutOfMemory;
     }
     // The caller's reference comes from queryInterface; ours goes.
-    const vst3::tresult result = component->queryInterface(iid, object);
+    const vst3::tresult result = component->queryInterface(asked, object);
     component->release();
     return result;
 }

@@ -18,13 +18,13 @@ Vst3View::~Vst3View() {
     owner.release();
 }
 
-vst3::tresult VST3_API Vst3View::queryInterface(const char* iid, void** object) {
+vst3::tresult VST3_API Vst3View::queryInterface(const char* asked, void** object) {
     if (!object) return vst3::kInvalidArgument;
-    if (vst3::FUnknown::iid.Matches(iid) || vst3::IPlugView::iid.Matches(iid)) {
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IPlugView::iid.Matches(asked)) {
         *object = static_cast<vst3::IPlugView*>(this);
-    } else if (vst3::IEventHandler::iid.Matches(iid)) {
+    } else if (vst3::IEventHandler::iid.Matches(asked)) {
         *object = static_cast<vst3::IEventHandler*>(this);
-    } else if (vst3::ITimerHandler::iid.Matches(iid)) {
+    } else if (vst3::ITimerHandler::iid.Matches(asked)) {
         *object = static_cast<vst3::ITimerHandler*>(this);
     } else {
         *object = nullptr;

@@ -17,7 +17,7 @@ public:
     Vst3View(const Vst3View&) = delete;
     Vst3View& operator=(const Vst3View&) = delete;
 
-    vst3::tresult VST3_API queryInterface(const char* iid, void** object) override;
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override;
     uint32_t VST3_API addRef() override;
     uint32_t VST3_API release() override;
 

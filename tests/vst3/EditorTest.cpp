@@ -25,10 +25,10 @@ constexpr int kMasterKnobY = 392;
 // The host's frame and the run loop of its UI thread, which this test's thread pumps.
 class HostFrame : public vst3::IPlugFrame, public vst3::IRunLoop {
 public:
-    vst3::tresult VST3_API queryInterface(const char* iid, void** object) override {
-        if (vst3::FUnknown::iid.Matches(iid) || vst3::IPlugFrame::iid.Matches(iid)) {
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override {
+        if (vst3::FUnknown::iid.Matches(asked) || vst3::IPlugFrame::iid.Matches(asked)) {
             *object = static_cast<vst3::IPlugFrame*>(this);
-        } else if (vst3::IRunLoop::iid.Matches(iid)) {
+        } else if (vst3::IRunLoop::iid.Matches(asked)) {
             *object = static_cast<vst3::IRunLoop*>(this);
         } else {
             *object = nullptr;

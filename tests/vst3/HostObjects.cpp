@@ -109,10 +109,10 @@ void ParameterChanges::Add(vst3::ParamID id, int offset, double value) {
     queues.back().points.push_back({offset, value});
 }
 
-vst3::tresult VST3_API RecordingHandler::queryInterface(const char* iid, void** object) {
-    if (vst3::FUnknown::iid.Matches(iid) || vst3::IComponentHandler::iid.Matches(iid)) {
+vst3::tresult VST3_API RecordingHandler::queryInterface(const char* asked, void** object) {
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IComponentHandler::iid.Matches(asked)) {
         *object = static_cast<vst3::IComponentHandler*>(this);
-    } else if (vst3::IUnitHandler::iid.Matches(iid)) {
+    } else if (vst3::IUnitHandler::iid.Matches(asked)) {
         *object = static_cast<vst3::IUnitHandler*>(this);
     } else {
         *object = nullptr;

@@ -13,8 +13,8 @@
 // A host object that lives on the test's stack: counting references does nothing.
 template <typename Interface> class StackObject : public Interface {
 public:
-    vst3::tresult VST3_API queryInterface(const char* iid, void** object) override {
-        if (vst3::FUnknown::iid.Matches(iid) || Interface::iid.Matches(iid)) {
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override {
+        if (vst3::FUnknown::iid.Matches(asked) || Interface::iid.Matches(asked)) {
             *object = static_cast<Interface*>(this);
             return vst3::kResultOk;
         }
@@ -52,7 +52,7 @@ public:
 
 class ParamQueue : public StackObject<vst3::IParamValueQueue> {
 public:
-    explicit ParamQueue(vst3::ParamID id) : id(id) {}
+    explicit ParamQueue(vst3::ParamID queued) : id(queued) {}
     vst3::ParamID VST3_API getParameterId() override { return id; }
     int32_t VST3_API getPointCount() override { return static_cast<int32_t>(points.size()); }
     vst3::tresult VST3_API getPoint(int32_t index, int32_t* offset,
@@ -88,7 +88,7 @@ public:
         double value;
     };
 
-    vst3::tresult VST3_API queryInterface(const char* iid, void** object) override;
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override;
     uint32_t VST3_API addRef() override { return ++references; }
     uint32_t VST3_API release() override { return --references; }
     vst3::tresult VST3_API beginEdit(vst3::ParamID id) override;

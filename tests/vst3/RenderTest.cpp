@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"double, 96 kHz", 96000.0, true, {512}, 14000},
         RenderCase{"float, 192 kHz", 192000.0, false, {333, 512, 2}, 14000},
         RenderCase{"blocks of one frame", 44100.0, false, {1}, 7000}),
-    [](const testing::TestParamInfo<RenderCase>& info) {
+    [](const testing::TestParamInfo<RenderCase>& tested) {
         std::string name;
-        for (const char* c = info.param.name; *c; ++c)
+        for (const char* c = tested.param.name; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });

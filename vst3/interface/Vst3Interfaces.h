@@ -10,7 +10,7 @@ namespace vst3 {
 class FUnknown {
 public:
     static constexpr Uid iid = MakeUid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
-    virtual tresult VST3_API queryInterface(const char* iid, void** object) = 0;
+    virtual tresult VST3_API queryInterface(const char* asked, void** object) = 0;
     virtual uint32_t VST3_API addRef() = 0;
     virtual uint32_t VST3_API release() = 0;
 };
