@@ -82,8 +82,9 @@ public:
     // Each says who calls it, from which thread, and whether stateLock is held. A host thread is
     // any thread the host sends dispatcher or parameter calls from; the audio thread is the one
     // it calls processing on; the window thread runs the open editor's window (win32: the thread
-    // that opened it; x11: the editor's own event thread). Construction runs under the module's
-    // creation lock, before any host call.
+    // that opened it; x11: the editor's own event thread, or the host's main thread when its
+    // loop runs the editor's events). Construction runs under the module's creation lock,
+    // before any host call.
 
     // Host thread, stateLock held (effSetSampleRate, effSetBlockSize, effMainsChanged off).
     // Takes the lock again itself, so it may also be called without it.
@@ -148,8 +149,8 @@ public:
     virtual void EditorSizeChanged(int width, int height) = 0;
     // Host thread, stateLock held: once, on effOpen, before the parameters are announced.
     virtual void HostSpecificSetup() {}
-    // Construction thread, from the editor layout: takes stateLock itself, shows every parameter
-    // in the editor and gives it a surface.
+    // Construction thread, from the editor layout: takes stateLock itself and shows every
+    // parameter in the editor (which makes its drawing surface only when its window opens).
     virtual void AttachEditor(IGraphics* graphics);
     // No caller in this product; call it with stateLock held.
     virtual void SetLatencySamples(int samples);

@@ -25,6 +25,7 @@ class ReferenceEditor {
 public:
     ReferenceEditor() : plugin(nullptr) {
         plugin.Effect()->dispatcher(plugin.Effect(), effOpen, 0, 0, nullptr, 0.0f);
+        plugin.Editor()->OpenSurface();
     }
     void SetParameter(int index, float value) {
         plugin.Effect()->setParameter(plugin.Effect(), index, value);

@@ -81,6 +81,7 @@ void EditorFixture::CreateInstance() {
     AEffect* effect = plugin->Effect();
     effect->user = &host;
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    Editor().OpenSurface(); // the tests paint, as the thread of an open window would
     host.Clear();
 }
 
