@@ -133,3 +133,25 @@ TEST_F(EditorWindowTest, AHostWindowWithAnAlphaVisualShowsTheSameColours) {
     p.CloseEditor();
 }
 
+// The window paints everything from the controls when it opens: what the host changed while it
+// was closed (values, and the dimming they bring) is what the new window shows.
+TEST_F(EditorWindowTest, ValuesAndDimmingSetWhileClosedShowOnTheNextOpen) {
+    struct Change {
+        int index;
+        float value;
+    };
+    // The filter switched on ungreys its knobs; the mix at oscillator 1 greys oscillator 2.
+    const Change changes[] = {
+        {kFilterEnabled, 1.0f}, {kCutoff, 0.3f}, {kOscMix, 1.0f}, {kMaster, 0.2f}};
+    EditedInstance& p = *plugin;
+    Display* display = session.Connection();
+    ReferenceEditor reference;
+    ExpectWindowShows(display, p.editor, reference.Colours(), "editor-window-before-close.png");
+    ASSERT_EQ(p.CloseEditor(), 1);
+    for (const Change& change : changes) {
+        p.host.effect->setParameter(p.host.effect, change.index, change.value);
+        reference.SetParameter(change.index, change.value);
+    }
+    ASSERT_NE(p.OpenEditor(), 0u) << "the editor opens again";
+    ExpectWindowShows(display, p.editor, reference.Colours(), "editor-window-reopened.png");
+}
