@@ -17,6 +17,7 @@ public:
     // Removes every entry equal to `note`; the others keep their order.
     void RemoveAll(int32_t note);
 
+    void Clear() { count = 0; }
     bool Empty() const { return count == 0; }
     int32_t Count() const { return count; }
     int32_t At(int32_t index) const { return notes[index]; }

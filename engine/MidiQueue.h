@@ -24,6 +24,9 @@ public:
     // Takes the next unhandled message; only valid after HasDue returned true.
     const MidiMessage& TakeFront() { return items[front++]; }
 
+    // Drops every queued message; the storage stays.
+    void Clear() { front = size = 0; }
+
     // Messages queued and not yet handled.
     int32_t Pending() const { return size - front; }
     int32_t Front() const { return front; }

@@ -33,6 +33,13 @@ void SynthEngine::QueueMidi(const MidiMessage& message) {
     midiQueue.Add(message);
 }
 
+void SynthEngine::ResetSound() {
+    midiQueue.Clear();
+    heldNotes.Clear();
+    for (Voice& voice : voices)
+        voice.Silence();
+}
+
 void SynthEngine::ApplyParamChange(int index, double value, double minimum, double maximum) {
     if (index < 0 || index >= kParamCount) return;
     StoreParamValue(index, value, minimum, maximum);

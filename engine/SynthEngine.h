@@ -34,6 +34,10 @@ public:
     // the block's last sample when the offset lies at or past the block's end.
     void QueueMidi(const MidiMessage& message);
 
+    // A fresh sound state: every voice silent, no message queued, no key held. Parameters, the
+    // time step, the vibrato and the drift carry on.
+    void ResetSound();
+
     // Translates parameter `index`'s new plain value into paramValues and the voices.
     void ApplyParamChange(int index, double value, double minimum, double maximum);
 

@@ -41,6 +41,15 @@ void Voice::ResetFromSilence() {
     filter.mix = params[kFilterEnabled] != 0.0 ? 1.0 : 0.0;
 }
 
+void Voice::Silence() {
+    volumeEnvelope = Envelope{};
+    modulationEnvelope = Envelope{};
+    vibratoEnvelope = Envelope{};
+    filter.band = 0.0;
+    filter.low = 0.0;
+    pitchBend = 1.0;
+}
+
 void Voice::Release() {
     volumeEnvelope.stage = kStageRelease;
     modulationEnvelope.stage = kStageRelease;

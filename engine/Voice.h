@@ -53,6 +53,9 @@ struct Voice {
     // Sets all three envelopes to release (note off, all notes off, voice-mode change).
     void Release();
 
+    // Ends the voice's sound at once: envelopes off at 0, the filter emptied, no pitch bend.
+    void Silence();
+
     // Envelopes off and the filter settled at 0: every sample would find the voice silent, and
     // only a note start changes that.
     bool AtRest() const;

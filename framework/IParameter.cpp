@@ -82,6 +82,12 @@ double IParameter::Clamped(double plain) const {
     return minimum > plain ? minimum : std::min(maximum, plain);
 }
 
+double IParameter::ClampedToStep(double plain) const {
+    double v = Clamped(plain);
+    if (kind != kKindDouble) v = std::min(std::floor(v / step + 0.5) * step, maximum);
+    return v;
+}
+
 const IDisplayText* IParameter::DisplayTextFor(int32_t v) const {
     for (int i = 0; i < displayTextCount; ++i) {
         if (displayTexts[i].value == v) return &displayTexts[i];

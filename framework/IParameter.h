@@ -35,6 +35,8 @@ public:
     void SetClamped(double plain);
     // The value SetClamped would store for `plain`; reads only the range, fixed after Define.
     double Clamped(double plain) const;
+    // Clamped, and for the stepped kinds on the nearest step, as a normalised value lands.
+    double ClampedToStep(double plain) const;
 
     // Writes at most kParamTextSize bytes, always terminated.
     void FormatValue(double v, bool isNormalized, char* out, bool useDisplayTexts) const;

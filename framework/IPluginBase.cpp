@@ -39,13 +39,28 @@ template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, i
 IEditorBinding* Binding(IGraphics* editor) {
     return editor;
 }
+
+// The host of an instance built without one: it hears nothing and answers nothing.
+class NoHostServices final : public IHostServices {
+public:
+    void BeginEdit(int) override {}
+    void Automate(int, double) override {}
+    void EndEdit(int) override {}
+};
+NoHostServices noHost;
 } // namespace
 
-IPluginBase::IPluginBase(const PluginIdentity& identity)
+void IHostServices::TimeSignature(int* numerator, int* denominator) {
+    if (numerator) *numerator = 0;
+    if (denominator) *denominator = 0;
+}
+
+IPluginBase::IPluginBase(const PluginIdentity& identity, IHostServices* services)
     : uniqueId(identity.uniqueId), version(identity.version), isInstrument(identity.isInstrument),
       handlesMidi(identity.handlesMidi),
       params(static_cast<size_t>(std::max(identity.paramCount, 0))),
-      presets(static_cast<size_t>(std::max(identity.presetCount, 0))) {
+      presets(static_cast<size_t>(std::max(identity.presetCount, 0))),
+      hostServices(services ? services : &noHost) {
     CopyFixedText(effectName, kIdentityTextSize, identity.effectName);
     CopyFixedText(productName, kIdentityTextSize, identity.productName);
     CopyFixedText(makerName, kIdentityTextSize, identity.makerName);
@@ -143,6 +158,59 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
         Binding(graphics)->SetControlsFromParam(i, Param(i)->NormalizedValue(), true);
     }
     editor = graphics;
+}
+
+void IPluginBase::HostEditBegin(int index) {
+    hostServices->BeginEdit(index);
+}
+
+void IPluginBase::HostAutomate(int index, double normalized) {
+    hostServices->Automate(index, normalized);
+}
+
+void IPluginBase::HostEditEnd(int index) {
+    hostServices->EndEdit(index);
+}
+
+bool IPluginBase::SendMidiToHost(const MidiMessage* message) {
+    return hostServices->SendMidi(message);
+}
+
+void IPluginBase::ProgramsChanged() {
+    hostServices->ProgramsChanged();
+}
+
+void IPluginBase::HostRefreshDisplay() {
+    hostServices->RefreshDisplay();
+}
+
+bool IPluginBase::IsOfflineRendering() {
+    return hostServices->IsOfflineRendering();
+}
+
+int IPluginBase::HostSamplePosition() {
+    return hostServices->SamplePosition();
+}
+
+double IPluginBase::HostTempo() {
+    return hostServices->Tempo();
+}
+
+void IPluginBase::HostTimeSignature(int* numerator, int* denominator) {
+    hostServices->TimeSignature(numerator, denominator);
+}
+
+void IPluginBase::HostTimeInfo(TimeInfo* info) {
+    hostServices->GetTimeInfo(info);
+}
+
+void IPluginBase::EditorSizeChanged(int width, int height) {
+    hostServices->ResizeEditor(width, height);
+    EditorResized();
+}
+
+bool IPluginBase::SendSysExToHost(const SysExMessage* message) {
+    return hostServices->SendSysEx(message);
 }
 
 // This product has no latency delay line; the wrapper also reports the value to the host.

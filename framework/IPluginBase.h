@@ -1,6 +1,7 @@
 // The host-independent core of a plug-in instance: lock, parameters, programs, state, channels.
 #pragma once
 
+#include "IHostServices.h"
 #include "IParameter.h"
 #include "IPresetSlot.h"
 #include "IStateChunk.h"
@@ -71,54 +72,139 @@ struct PluginIdentity {
 
 class IPluginBase {
 public:
-    explicit IPluginBase(const PluginIdentity& identity);
-    // Deleted by the host's effClose on the thread that sent it, without stateLock: the
-    // dispatcher waits for calls in flight and releases the lock first.
+    // `services` answer the instance's calls on its host (it must outlive the instance); null: a
+    // host that offers nothing.
+    IPluginBase(const PluginIdentity& identity, IHostServices* services = nullptr);
+    // Deleted by its face on the host main thread, without stateLock, once no other call is in
+    // flight.
     virtual ~IPluginBase();
     IPluginBase(const IPluginBase&) = delete;
     IPluginBase& operator=(const IPluginBase&) = delete;
 
-    // --- Hooks, in slot order ---
-    // Each says who calls it, from which thread, and whether stateLock is held. A host thread is
-    // any thread the host sends dispatcher or parameter calls from; the audio thread is the one
-    // it calls processing on; the window thread runs the open editor's window (win32: the thread
-    // that opened it; x11: the editor's own event thread, or the host's main thread when its
-    // loop runs the editor's events). Construction runs under the module's creation lock,
-    // before any host call.
+    // ===== The core: what every face calls =====
+    // Thread roles: the host main thread (instantiation, activation, state, programs, texts, the
+    // editor's opening and closing), the audio thread (processing, and the MIDI and parameter
+    // changes of a block) and the window thread (the open editor's input: on win32 the thread
+    // that opened it; on x11 the editor's own event thread, or the host main thread when the
+    // host's loop runs the editor's events). Each operation takes stateLock itself for as long
+    // as it touches the instance; a face never holds the lock around one. Each runs in the
+    // plug-in's own floating-point mode (FloatMode.h).
 
-    // Host thread, stateLock held (effSetSampleRate, effSetBlockSize, effMainsChanged off).
-    // Takes the lock again itself, so it may also be called without it.
+    // --- Lifecycle, host main thread ---
+    // Once, before anything else: announces every parameter to the engine.
+    void Open();
+    // The host's sample rate; false, keeping the previous one, for a rate below 1000 Hz or not
+    // finite (the engine's fastest smoothing would overshoot). Resets the time step.
+    bool SetSampleRate(double rate);
+    // The longest block the host will process; a longer one still renders whole.
+    void SetMaxBlock(int frames);
+    // Processing switched on or off (off also resets the time step), as a VST 2.4 host does.
+    void SetActive(bool active);
+    // A fresh sound state: every voice silent, the MIDI queue empty; parameters, programs and
+    // the time step stay. Host main thread while not processing, or the audio thread.
+    void ResetSound();
+
+    // --- Processing, audio thread ---
+    // Each asks the host for MIDI first (IHostServices::WantMidi, without the lock), takes the
+    // lock's audio entry, queues `midi` (offsets within this block) and renders `frames`
+    // samples into the host's buffers; accumulate adds to them instead. A malformed call (no
+    // frames, a missing buffer the connected channels need) renders nothing.
+    void ProcessFloat(float** inputs, float** outputs, int frames, const MidiMessage* midi,
+                      int midiCount, bool accumulate);
+    void ProcessDouble(double** inputs, double** outputs, int frames, const MidiMessage* midi,
+                       int midiCount);
+    // Messages for the next process call, in order; what a block brings beyond a queue's
+    // storage is kept too.
+    void QueueMidiMessages(const MidiMessage* messages, int count);
+    // Audio thread, first in a call whose parameter changes a face applies before its first
+    // process call: from then on the thread's entries go ahead of other threads'.
+    void MarkAudioThread() { RecursiveLock::MarkAudioThread(); }
+
+    // --- Parameters, any thread ---
+    // Each clamps and stores the value, shows it in the editor and runs ParamChanged; the host
+    // hears no automation of it. False, changing nothing, for an unknown index or a value that
+    // is not finite. A plain value of a stepped parameter goes to its nearest step.
+    bool SetParamNormalized(int index, double normalized);
+    bool SetParamPlain(int index, double plain);
+    // A host's text entry: a display text or a leading number, clamped (not stepped).
+    bool SetParamFromText(int index, const char* text);
+    double ParamPlainValue(int index);      // 0 for an unknown index
+    double ParamNormalizedValue(int index); // 0 for an unknown index
+    // What a host shows for `plain` (at most kParamTextSize bytes, terminated); false for an
+    // unknown index.
+    bool FormatParam(int index, double plain, char* text) const;
+    // The plain value a host's text stands for; false when it stands for none.
+    bool ParseParam(int index, const char* text, double* plain) const;
+
+    // --- Programs, host main thread ---
+    // As a host's program change: the current program keeps its edits, then `index`'s values
+    // load. False outside 0..count-1, where the program stays.
+    bool SelectProgram(int index);
+    // Renames the current program, which also takes the current values.
+    void RenameCurrentProgram(const char* name);
+    // Copies program `index`'s name (kPresetNameSize bytes); false outside 0..count-1.
+    bool CopyProgramName(int index, char* name);
+
+    // --- State, host main thread ---
+    // The program chunk (the current values) or the bank chunk (every program, the current one
+    // holding the current values), into `out`.
+    bool SaveState(bool isProgram, IStateChunk* out);
+    // The bank chunk, then the current program as a 32-bit little-endian number: the whole
+    // state as the LV2, CLAP and VST3 faces keep it.
+    bool SaveBankAndProgram(IStateChunk* out);
+    // Reads and checks a headered bank, as SaveState writes it, without the lock, then installs
+    // it and selects `program` (< 0: the current one) in one hold. False, with nothing changed,
+    // for bytes that do not hold a whole bank or a program outside the range.
+    bool LoadBank(const void* bytes, int32_t count, int program);
+    // What SaveBankAndProgram wrote; false, with nothing changed, for anything else.
+    bool LoadBankAndProgram(const void* bytes, int32_t count);
+
+    // --- Editor, host main thread ---
+    bool HasEditor() const { return editor != nullptr; }
+    void EditorSize(int* width, int* height) const; // 0 x 0 without an editor
+    // Opens the editor inside the host's window `parent` (an XID or HWND); hostRunsEvents: the
+    // host's loop serves the window (IEditorBinding::SetHostRunsEvents). The editor's own
+    // window, null when none opened.
+    void* OpenEditor(void* parent, bool hostRunsEvents);
+    void CloseEditor();
+    // With the host's loop: the descriptor to watch, the timer to run, and what both call.
+    int EditorEventDescriptor() const;
+    int EditorTimerMilliseconds() const;
+    void RunEditorEvents();
+
+    // ===== Hooks =====
+    // Each says from which thread role it is called and whether stateLock is held.
+    // Construction runs under the module's creation lock, before any other call.
+
+    // Host main thread, stateLock held (sample rate, block size, processing off). Takes the
+    // lock again itself, so it may also be called without it.
     virtual void ResetDsp();
     // After parameter `index`'s plain value changed, on the thread that changed it, stateLock
-    // held: a host thread (parameter callback, text entry; effOpen, programs and chunks through
-    // the base's NotifyAllParamsChanged) or the window thread (SetParamFromEditor). Takes the
-    // lock again itself.
+    // held: the host main thread (open, text entry, programs, chunks through
+    // NotifyAllParamsChanged), the audio thread (automation) or the window thread
+    // (SetParamFromEditor). Takes the lock again itself.
     virtual void ParamChanged(int index);
-    // Audio thread, stateLock held by the process callback, which entered it ahead of every
-    // other waiting thread after asking the host for MIDI without it. The base copies inputs to
+    // Audio thread, stateLock held by the process call, which entered it ahead of every other
+    // waiting thread after asking the host for MIDI without it. The base copies inputs to
     // outputs and zeroes the rest.
     virtual void RenderBlock(double** inputs, double** outputs, int frameCount);
-    // Host thread, stateLock held: right after the window opened (effEditOpen) and right before
-    // it closes (effEditClose).
+    // Host main thread, stateLock held: right after the window opened and right before it
+    // closes.
     virtual void EditorOpened() {}
     virtual void EditorClosing() {}
-    // Host thread, stateLock held (effMainsChanged). The base takes the lock again itself.
+    // Host main thread, stateLock held (SetActive). The base takes the lock again itself.
     virtual void ActivationChanged(bool active);
-    // Event delivery (effProcessEvents, usually the audio thread), stateLock held. The base
+    // Audio thread (or whichever thread delivers a block's events), stateLock held. The base
     // passes the message on to the host, with the lock still held.
     virtual void QueueMidi(const MidiMessage* message);
     virtual void HandleSysEx(const SysExMessage*) {} // as QueueMidi
-    // Host thread, stateLock held (effGetMidiKeyName).
+    // Host main thread, stateLock held.
     virtual bool MidiNoteName(int note, char* text);
     // Any thread; both take stateLock themselves. Called by the program operations and the
     // chunk requests, which already hold it, and during construction.
     virtual bool SerializeParams(IStateChunk* chunk);
     virtual int32_t UnserializeParams(const IStateChunk* chunk, int32_t pos);
-    // No caller in this product; reads the parameters, so call it with stateLock held.
-    virtual bool ParamsMatchValues(const double* values, int startIndex);
-    // From EditorSizeChanged, on its caller's thread with stateLock held.
-    virtual void EditorResized() {}
-    // Host thread, stateLock held: once, when effOpen has identified the host.
+    // Host main thread, stateLock held: once, when the VST 2.4 face has identified its host.
     virtual void HostIdentified() {}
     // Window thread, during a gesture: takes stateLock itself, stores the value from a control,
     // automates it (the host is called with the lock held) and runs ParamChanged.
@@ -127,43 +213,46 @@ public:
     // outside its own hold of stateLock; the x11 window layer takes the lock (TryEnter, never
     // blocking) around each whole input event, so there they arrive with it held, and on win32
     // without it. They only call the host.
-    virtual void HostEditBegin(int index) = 0;
+    virtual void HostEditBegin(int index);
     // From SetParamFromEditor: window thread, stateLock held (on x11 also the window layer's).
-    virtual void HostAutomate(int index, double normalized) = 0;
-    virtual void HostEditEnd(int index) = 0;
-    // Host queries. No caller in this product; each only calls the host, so any thread may ask,
-    // with or without stateLock.
-    virtual void HostRefreshDisplay() = 0;
-    virtual bool IsOfflineRendering() { return false; }
-    virtual int HostSamplePosition() = 0;
-    virtual double HostTempo() = 0;
-    virtual void HostTimeSignature(int* numerator, int* denominator) = 0;
-    virtual void HostTimeInfo(TimeInfo* info) = 0;
-    // Host thread, stateLock held: effOpen asks it (through HostSpecificSetup) before anything
-    // else; the answer is kept, so later calls from any thread only read it.
+    virtual void HostAutomate(int index, double normalized);
+    virtual void HostEditEnd(int index);
+    // Host main thread, stateLock held: once, when the VST 2.4 face opens, before the
+    // parameters are announced. Its answer is kept, so later calls from any thread only read it.
     virtual int HostKind() { return hostKind; }
-    // Any thread, no lock needed: a constant.
-    virtual int PluginApiKind() { return apiKind; }
-    // Called by the editor when its size changes (no caller in this product), with stateLock
-    // held: the editor rectangle it updates is read by the dispatcher.
-    virtual void EditorSizeChanged(int width, int height) = 0;
-    // Host thread, stateLock held: once, on effOpen, before the parameters are announced.
     virtual void HostSpecificSetup() {}
     // Construction thread, from the editor layout: takes stateLock itself and shows every
     // parameter in the editor (which makes its drawing surface only when its window opens).
     virtual void AttachEditor(IGraphics* graphics);
-    // No caller in this product; call it with stateLock held.
-    virtual void SetLatencySamples(int samples);
-    // From QueueMidi: event delivery with stateLock held. Calls the host.
-    virtual bool SendMidiToHost(const MidiMessage* message) = 0;
-    // No caller in this product; calls the host, so any thread with or without stateLock.
-    virtual bool SendSysExToHost(const SysExMessage*) { return false; }
-    // Host thread, stateLock held: after a program was selected or a chunk loaded.
+    // From the base's QueueMidi: as QueueMidi, stateLock held. Calls the host.
+    virtual bool SendMidiToHost(const MidiMessage* message);
+    // Host main thread, stateLock held: after a program was selected or a chunk loaded.
     virtual void RefreshControlsFromParams();
-    // Host thread, stateLock held: after a program was renamed or selected.
-    virtual void ProgramsChanged() {}
-    // Host thread, stateLock held (effSetBlockSize).
+    // Host main thread, stateLock held: after a program was renamed or selected. Tells the host.
+    virtual void ProgramsChanged();
+    // Host main thread, stateLock held (SetMaxBlock).
     virtual void SetMaxBlockFrames(int frames);
+    // From ResetSound, stateLock held: silences the product's sound state.
+    virtual void ResetSoundState() {}
+
+    // --- Hooks no product here calls ---
+    // Each serves products built on the framework. The host queries and sends only call the
+    // host: any thread, with or without stateLock. The others read or change the instance:
+    // call them with stateLock held.
+    virtual bool ParamsMatchValues(const double* values, int startIndex);
+    virtual void EditorResized() {}
+    virtual void HostRefreshDisplay();
+    virtual bool IsOfflineRendering();
+    virtual int HostSamplePosition();
+    virtual double HostTempo();
+    virtual void HostTimeSignature(int* numerator, int* denominator);
+    virtual void HostTimeInfo(TimeInfo* info);
+    virtual int PluginApiKind() { return apiKind; }
+    // Called by the editor when its size changes: the editor rectangle it updates is read by
+    // the VST 2.4 face's dispatcher.
+    virtual void EditorSizeChanged(int width, int height);
+    virtual void SetLatencySamples(int samples);
+    virtual bool SendSysExToHost(const SysExMessage* message);
 
     // --- Parameters ---
     int ParamCount() const { return static_cast<int>(params.size()); }
@@ -174,8 +263,8 @@ public:
     const IParameter* Param(int index) const {
         return index >= 0 && index < ParamCount() ? &params[static_cast<size_t>(index)] : nullptr;
     }
-    // A hook: after every parameter may have changed, on the host thread of effOpen, a program
-    // selection or a chunk load, stateLock held. The base runs ParamChanged for every index in
+    // A hook: after every parameter may have changed, on the host main thread (open, a program
+    // selection, a chunk load), stateLock held. The base runs ParamChanged for every index in
     // order; a product may do that work at once (Kolvane runs its dimming once).
     virtual void NotifyAllParamsChanged();
 
@@ -200,16 +289,17 @@ public:
     static int32_t ReadChunkHeader(const IStateChunk* chunk, int32_t* pos);
     bool SerializePresets(IStateChunk* chunk);
     int32_t UnserializePresets(const IStateChunk* chunk, int32_t pos);
-    // buffer is the wrapper's programChunk or bankChunk; its bytes stay valid until the next
-    // request of the same kind. Host thread (effGetChunk), stateLock held by the dispatcher.
+    // buffer keeps the chunk's bytes until the next request with it. Host main thread, stateLock
+    // held by the caller (the VST 2.4 dispatcher) or taken here.
     int32_t GetStateChunk(bool isProgram, IStateChunk* buffer, void** data);
-    // Host thread (effSetChunk), without stateLock: copies the host's bytes and reads a bank
-    // (its slot states built here too) before taking the lock, then applies them in one step
-    // under it (a program chunk's values are read there): it holds the lock only for that step,
-    // and no block is rendered from a half-loaded bank. A bank load tells the parameters' hooks
-    // the values of the last program it read and then those of the current program; what the
-    // programs read before left in the parameters is overwritten by those two, so they are not
-    // played through it.
+    // Host main thread, without stateLock: copies the host's bytes and reads and checks them (a
+    // bank's slot states built here too) before taking the lock, then applies them in one step
+    // under it, so no block is rendered from a half-loaded bank. Bytes that do not load change
+    // nothing and give 0. A bank without the chunk header is read as a program chunk, as stored
+    // VST 2.4 projects may hold. A bank load tells the parameters' hooks the values of the last
+    // program it read and then those of the current program; what the programs read before left
+    // in the parameters is overwritten by those two, so they are not played through it. buffer
+    // (may be null) keeps the bytes.
     int SetStateChunk(bool isProgram, IStateChunk* buffer, const void* bytes, int32_t count);
 
     // --- Channels ---
@@ -249,16 +339,32 @@ protected:
     std::vector<InputChannel> inputChannels;
     std::vector<OutputChannel> outputChannels;
 
+    IHostServices* hostServices; // never null
+
 private:
     struct StagedBank;
     struct StagedRecord;
     // The reading half of UnserializePresets, into staging: reads the bytes and the parameters'
-    // ranges only, so it runs without the lock. Returns the position after the last record.
+    // ranges only, so it runs without the lock. Returns the position after the last record, -1
+    // when the data ends inside one.
     int32_t StageBank(const IStateChunk& chunk, int32_t pos, StagedBank* bank) const;
     // The applying half, lock held: names, flags and states in one step (the states are swapped
-    // in, the slots' old ones left in `bank`), then the parameters.
-    void ApplyStagedBank(StagedBank& bank);
+    // in, the slots' old ones left in `bank`), then program selectIndex is selected.
+    void ApplyStagedBank(StagedBank& bank, int selectIndex);
+    // Takes the lock and applies a staged bank, selecting `program` (< 0: the current one).
+    void InstallBank(StagedBank& bank, int program);
     void LoadStagedValues(const StagedRecord& record);
+    // A headered bank from `bytes` into staging; the position after it, -1 when it is not one.
+    int32_t StageHeaderedBank(const void* bytes, int32_t count, IStateChunk* copy,
+                              StagedBank* bank) const;
+
+    // Processing (IPluginBaseProcess.cpp), audio thread, stateLock held.
+    void AskForMidi();
+    bool PrepareBlock(int frames, bool outputsUsable);
+    void EnsureScratchFrames(int frames);
+    void AttachFloatBuffers(float** inputs, float** outputs, int frames);
+    void RenderIntoScratch(int frames);
+    void CopyScratchToHost(int frames, bool accumulate);
 
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one
     // unconnected channel record per input and output up to the largest counts seen.

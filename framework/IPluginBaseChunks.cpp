@@ -2,6 +2,7 @@
 #include "IPluginBase.h"
 
 #include "FixedText.h"
+#include "FloatMode.h"
 
 #include <cstring>
 #include <vector>
@@ -21,20 +22,16 @@ int32_t ReadPresetName(const IStateChunk& chunk, int32_t pos, char* name) {
 
 // One program record of a bank as read, in the order UnserializePresets reads it.
 struct IPluginBase::StagedRecord {
-    bool nameRead = false;
     char name[kPresetNameSize] = {};
-    bool flagRead = false;
     bool initialized = false;
-    const double* values = nullptr; // as stored, one per parameter read (in StagedBank::values)
-    int valueCount = 0;    // parameters the record sets: those read, and the one where it ends
-    bool complete = false; // every value was there
-    IStateChunk state;     // when complete: the slot's new state, the values clamped
+    const double* values = nullptr; // as stored, one per parameter (in StagedBank::values)
+    IStateChunk state;              // when initialized: the slot's new state, the values clamped
 };
 
-// Each complete record's state is built here and swapped into its slot under the lock; the
-// slots' old storage goes with the staging after the lock is released.
+// Each record's state is built here and swapped into its slot under the lock; the slots' old
+// storage goes with the staging after the lock is released.
 struct IPluginBase::StagedBank {
-    std::vector<StagedRecord> records; // slot 0 first, up to the record where the data ends
+    std::vector<StagedRecord> records; // one per program slot
     std::vector<double> values;        // every record's values, one block of ParamCount each
 };
 
@@ -103,8 +100,9 @@ int32_t IPluginBase::UnserializePresets(const IStateChunk* chunk, int32_t pos) {
     if (!chunk) return -1;
     StagedBank bank;
     pos = StageBank(*chunk, pos, &bank);
+    if (pos < 0) return -1; // a bank that ends early changes nothing
     LockGuard hold(stateLock);
-    ApplyStagedBank(bank);
+    ApplyStagedBank(bank, currentPreset);
     return pos;
 }
 
@@ -115,53 +113,44 @@ int32_t IPluginBase::StageBank(const IStateChunk& chunk, int32_t pos, StagedBank
     for (int i = 0; i < PresetCount() && pos >= 0; ++i) {
         StagedRecord& record = bank->records.emplace_back();
         pos = ReadPresetName(chunk, pos, record.name);
-        record.nameRead = pos >= 0;
         uint8_t flag = 0;
         pos = chunk.Read(&flag, 1, pos);
-        if (pos < 0) break; // the slot where the data ends keeps its flag and values
-        record.flagRead = true;
         record.initialized = flag != 0;
-        if (!record.initialized) continue;
-        // The layout UnserializeParams reads: the value where the data ends is 0.
+        if (pos < 0 || !record.initialized) continue;
         double* values = &bank->values[count * static_cast<size_t>(i)];
         record.values = values;
-        for (int p = 0; p < ParamCount() && pos >= 0; ++p) {
+        for (size_t p = 0; p < count && pos >= 0; ++p)
             pos = chunk.ReadDouble(&values[p], pos);
-            record.valueCount = p + 1;
-        }
-        record.complete = pos > 0;
-        for (int p = 0; record.complete && p < ParamCount(); ++p)
-            record.complete =
-                record.state.AppendDouble(params[static_cast<size_t>(p)].Clamped(values[p]));
+        for (size_t p = 0; p < count && pos >= 0; ++p)
+            if (!record.state.AppendDouble(params[p].Clamped(values[p]))) pos = -1;
     }
     return pos;
 }
 
-void IPluginBase::ApplyStagedBank(StagedBank& bank) {
+void IPluginBase::ApplyStagedBank(StagedBank& bank, int selectIndex) {
     const StagedRecord* lastLoaded = nullptr;
     const StagedRecord* loadedBefore = nullptr;
     for (size_t i = 0; i < bank.records.size(); ++i) {
         StagedRecord& record = bank.records[i];
         IPresetSlot& slot = presets[i];
-        if (record.nameRead) CopyFixedText(slot.name, kPresetNameSize, record.name);
-        if (!record.flagRead) break;
+        CopyFixedText(slot.name, kPresetNameSize, record.name);
         slot.initialized = record.initialized;
         if (!record.initialized) continue;
-        if (record.complete) slot.state.Swap(record.state);
+        slot.state.Swap(record.state);
         loadedBefore = lastLoaded;
         lastLoaded = &record;
     }
-    // Selecting the current program loads its values again unless its slot is free; the loads
-    // before it that ParamChanged must still see are at most the last two.
-    const IPresetSlot* current = Preset(currentPreset);
-    bool selectLoads = current && current->initialized;
+    // Selecting the program loads its values again unless its slot is free; the loads before it
+    // that ParamChanged must still see are at most the last two.
+    const IPresetSlot* selected = Preset(selectIndex);
+    bool selectLoads = selected && selected->initialized;
     if (loadedBefore && !selectLoads) LoadStagedValues(*loadedBefore);
     if (lastLoaded) LoadStagedValues(*lastLoaded);
-    SelectPreset(currentPreset);
+    SelectPreset(selectIndex);
 }
 
 void IPluginBase::LoadStagedValues(const StagedRecord& record) {
-    for (int p = 0; p < record.valueCount; ++p)
+    for (int p = 0; p < ParamCount(); ++p)
         params[static_cast<size_t>(p)].SetClamped(record.values[p]);
     NotifyAllParamsChanged();
 }
@@ -184,9 +173,10 @@ int32_t IPluginBase::GetStateChunk(bool isProgram, IStateChunk* buffer, void** d
 int IPluginBase::SetStateChunk(bool isProgram, IStateChunk* buffer, const void* bytes,
                                int32_t count) {
     if (!bytes || !buffer || count < 0) return 0;
-    // Without the lock: the copy of the host's bytes and the reading of a bank. A size the copy
-    // cannot grow to is refused before any value changes. A host handing back the bytes it was
-    // given is reading its own: they stay valid until its next request of this kind.
+    // Without the lock: the copy of the host's bytes, and the reading and checking of all of
+    // them. A size the copy cannot grow to, or bytes that end before the state does, are
+    // refused before any value changes. A host handing back the bytes it was given is reading
+    // its own: they stay valid until its next request of this kind.
     IStateChunk copy;
     if (!copy.Resize(count)) return 0;
     if (count > 0) std::memcpy(copy.Data(), bytes, static_cast<size_t>(count));
@@ -194,17 +184,74 @@ int IPluginBase::SetStateChunk(bool isProgram, IStateChunk* buffer, const void* 
     int32_t chunkVersion = ReadChunkHeader(&copy, &pos);
     bool isBank = !isProgram && chunkVersion >= kChunkVersion;
     StagedBank bank;
-    if (isBank) pos = StageBank(copy, pos, &bank);
+    if (isBank) {
+        pos = StageBank(copy, pos, &bank);
+    } else if (pos >= 0 && int64_t{copy.Size()} - pos < int64_t{8} * ParamCount()) {
+        pos = -1; // a program chunk holds every value
+    }
+    if (pos < 0) return 0;
 
+    FloatModeScope mode;
     LockGuard hold(stateLock);
     buffer->Swap(copy); // the buffer keeps the host's bytes; its old storage goes with `copy`
     if (isBank) {
-        ApplyStagedBank(bank);
+        ApplyStagedBank(bank, currentPreset);
     } else {
-        pos = UnserializeParams(buffer, pos);
+        UnserializeParams(buffer, pos);
         ModifyCurrentPreset(nullptr);
     }
-    if (pos < 0) return 0;
     RefreshControlsFromParams();
     return 1;
+}
+
+bool IPluginBase::SaveState(bool isProgram, IStateChunk* out) {
+    if (!out) return false;
+    FloatModeScope mode;
+    LockGuard hold(stateLock);
+    void* data = nullptr;
+    return GetStateChunk(isProgram, out, &data) > 0;
+}
+
+bool IPluginBase::SaveBankAndProgram(IStateChunk* out) {
+    if (!out) return false;
+    FloatModeScope mode;
+    LockGuard hold(stateLock);
+    void* data = nullptr;
+    return GetStateChunk(false, out, &data) > 0 && out->AppendInt32(currentPreset);
+}
+
+int32_t IPluginBase::StageHeaderedBank(const void* bytes, int32_t count, IStateChunk* copy,
+                                       StagedBank* bank) const {
+    if (!bytes || count < 0 || !copy->Resize(count)) return -1;
+    if (count > 0) std::memcpy(copy->Data(), bytes, static_cast<size_t>(count));
+    int32_t pos = 0;
+    if (ReadChunkHeader(copy, &pos) < kChunkVersion || pos < 0) return -1;
+    return StageBank(*copy, pos, bank);
+}
+
+bool IPluginBase::LoadBank(const void* bytes, int32_t count, int program) {
+    if (program >= PresetCount()) return false;
+    IStateChunk copy;
+    StagedBank bank;
+    if (StageHeaderedBank(bytes, count, &copy, &bank) < 0) return false;
+    InstallBank(bank, program);
+    return true;
+}
+
+bool IPluginBase::LoadBankAndProgram(const void* bytes, int32_t count) {
+    IStateChunk copy;
+    StagedBank bank;
+    int32_t pos = StageHeaderedBank(bytes, count, &copy, &bank);
+    int32_t program = -1;
+    if (pos < 0 || copy.ReadInt32(&program, pos) != copy.Size()) return false;
+    if (program < 0 || program >= PresetCount()) return false;
+    InstallBank(bank, program);
+    return true;
+}
+
+void IPluginBase::InstallBank(StagedBank& bank, int program) {
+    FloatModeScope mode;
+    LockGuard hold(stateLock);
+    ApplyStagedBank(bank, program >= 0 ? program : currentPreset);
+    RefreshControlsFromParams();
 }

@@ -23,7 +23,5 @@ private:
 uintptr_t CurrentThreadToken();
 // Lets another thread run before the caller goes on.
 void YieldThread();
-// Gives the processor away for a few microseconds or more.
-void SleepBriefly();
 // Tells the processor that the caller spins waiting for another thread (x86 pause).
 void SpinPause();

@@ -28,7 +28,12 @@ const PluginIdentity kIdentity = {
 };
 } // namespace
 
-Kolvane::Kolvane(audioMasterCallback host) : IPluginVST(kIdentity, host) {
+Kolvane::Kolvane(audioMasterCallback host) : Kolvane(host, nullptr) {}
+
+Kolvane::Kolvane(IHostServices& host) : Kolvane(nullptr, &host) {}
+
+Kolvane::Kolvane(audioMasterCallback vstCallback, IHostServices* otherHost)
+    : IPluginVST(kIdentity, vstCallback, otherHost) {
     DefineParameters(*this);
     const IParameter* mix = Param(kOscMix);
     engine.paramValues[kOscMix] = mix->Maximum() + mix->Minimum() - mix->Value();
@@ -74,4 +79,8 @@ void Kolvane::RenderBlock(double**, double** outputs, int frameCount) {
 
 void Kolvane::QueueMidi(const MidiMessage* message) {
     if (message) engine.QueueMidi(*message);
+}
+
+void Kolvane::ResetSoundState() {
+    engine.ResetSound();
 }

@@ -1,10 +1,7 @@
-// IPluginVST: construction of the AEffect, host calls, host queries and editor attachment.
+// IPluginVST: construction of the AEffect, host calls and editor attachment.
 #include "IPluginVST.h"
 
 #include "IGraphics.h"
-#include "MidiMessage.h"
-
-#include <cstring>
 
 namespace {
 VstInt32 ArrangementType(int channels) {
@@ -17,14 +14,11 @@ VstInt32 ArrangementType(int channels) {
 VstInt32 VendorVersion(int32_t version) {
     return (version >> 16) * 10000 + ((version >> 8) & 0xFF) * 100 + (version & 0xFF);
 }
-
-bool HasFlag(const VstTimeInfo* info, VstInt32 flag) {
-    return (info->flags & flag) != 0;
-}
 } // namespace
 
-IPluginVST::IPluginVST(const PluginIdentity& identity, audioMasterCallback host)
-    : IPluginBase(identity), hostCallback(host) {
+IPluginVST::IPluginVST(const PluginIdentity& identity, audioMasterCallback host,
+                       IHostServices* otherHost)
+    : IPluginBase(identity, otherHost ? otherHost : &vstHost), vstHost(host, &effect) {
     effect.magic = kEffectMagic;
     effect.dispatcher = &IPluginVST::VSTDispatcher;
     effect.process = &IPluginVST::EntryProcessAccumulating;
@@ -63,85 +57,14 @@ IPluginVST* IPluginVST::FromEffect(AEffect* effect) {
 
 VstIntPtr IPluginVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                float opt) {
-    if (!hostCallback) return 0;
-    return hostCallback(&effect, opcode, index, value, ptr, opt);
+    return vstHost.CallHost(opcode, index, value, ptr, opt);
 }
 
-void IPluginVST::HostEditBegin(int index) {
-    CallHost(audioMasterBeginEdit, index);
-}
-
-void IPluginVST::HostAutomate(int index, double normalized) {
-    CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalized));
-}
-
-void IPluginVST::HostEditEnd(int index) {
-    CallHost(audioMasterEndEdit, index);
-}
-
-void IPluginVST::HostRefreshDisplay() {
-    CallHost(audioMasterUpdateDisplay);
-}
-
-bool IPluginVST::IsOfflineRendering() {
-    return CallHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
-}
-
-int IPluginVST::HostSamplePosition() {
-    auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, 0));
-    if (!info || info->samplePos < 0.0) return 0;
-    return static_cast<int>(info->samplePos + 0.5);
-}
-
-double IPluginVST::HostTempo() {
-    if (!hostCallback) return 0.0;
-    auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kVstTempoValid));
-    if (info && HasFlag(info, kVstTempoValid) && info->tempo >= 0.0) return info->tempo;
-    return 0.0;
-}
-
-void IPluginVST::HostTimeSignature(int* numerator, int* denominator) {
-    if (!numerator || !denominator) return;
-    *numerator = 0;
-    *denominator = 0;
-    auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kVstTimeSigValid));
-    if (info && HasFlag(info, kVstTimeSigValid) && info->timeSigNumerator >= 0 &&
-        info->timeSigDenominator >= 0) {
-        *numerator = info->timeSigNumerator;
-        *denominator = info->timeSigDenominator;
-    }
-}
-
-void IPluginVST::HostTimeInfo(TimeInfo* out) {
-    constexpr VstInt32 kFullMask =
-        kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
-    if (!out) return;
-    auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kFullMask));
-    if (!info || (info->flags & kFullMask) == 0) return;
-    out->samplePosition = info->samplePos;
-    if (HasFlag(info, kVstPpqPosValid) && info->ppqPos >= 0.0)
-        out->quarterNotePosition = info->ppqPos;
-    if (HasFlag(info, kVstTempoValid) && info->tempo > 0.0) out->tempo = info->tempo;
-    if (HasFlag(info, kVstBarsValid) && info->barStartPos >= 0.0) out->barStart = info->barStartPos;
-    if (HasFlag(info, kVstCyclePosValid) && info->cycleStartPos >= 0.0 &&
-        info->cycleEndPos >= 0.0) {
-        out->loopStart = info->cycleStartPos;
-        out->loopEnd = info->cycleEndPos;
-    }
-    if (HasFlag(info, kVstTimeSigValid) && info->timeSigNumerator > 0 &&
-        info->timeSigDenominator > 0) {
-        out->numerator = info->timeSigNumerator;
-        out->denominator = info->timeSigDenominator;
-    }
-    out->playing = HasFlag(info, kVstTransportPlaying);
-    out->looping = HasFlag(info, kVstTransportCycleActive);
-}
-
-void IPluginVST::EditorSizeChanged(int, int) {
+void IPluginVST::EditorSizeChanged(int width, int height) {
     if (!editor) return;
     editorRect = {0, 0, static_cast<VstInt16>(editor->Height()),
                   static_cast<VstInt16>(editor->Width())};
-    EditorResized();
+    IPluginBase::EditorSizeChanged(width, height);
 }
 
 void IPluginVST::AttachEditor(IGraphics* graphics) {
@@ -155,33 +78,4 @@ void IPluginVST::AttachEditor(IGraphics* graphics) {
 void IPluginVST::SetLatencySamples(int samples) {
     IPluginBase::SetLatencySamples(samples);
     effect.initialDelay = samples;
-}
-
-bool IPluginVST::SendMidiToHost(const MidiMessage* message) {
-    if (!message) return false;
-    VstMidiEvent event = {};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = message->offset;
-    event.midiData[0] = static_cast<char>(message->status);
-    event.midiData[1] = static_cast<char>(message->data1);
-    event.midiData[2] = static_cast<char>(message->data2);
-    VstEvents events = {};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return CallHost(audioMasterProcessEvents, 0, 0, &events) == 1;
-}
-
-bool IPluginVST::SendSysExToHost(const SysExMessage* message) {
-    if (!message) return false;
-    VstMidiSysexEvent event = {};
-    event.type = kVstSysExType;
-    event.byteSize = sizeof(VstMidiSysexEvent);
-    event.deltaFrames = message->offset;
-    event.dumpBytes = message->size;
-    event.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(message->data));
-    VstEvents events = {};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return CallHost(audioMasterProcessEvents, 0, 0, &events) == 1;
 }

@@ -16,7 +16,6 @@ constexpr VstIntPtr kIdentifyAnswer = 0x4E764566; // 'NvEf'
 constexpr VstIntPtr kVendorYes = 0xBEEF;
 constexpr VstIntPtr kVendorCanDo = 0xBEEF0000;
 constexpr int kHostWithLongProgramNames = 1;
-constexpr float kMinSampleRate = 1000.0f;
 
 struct Capability {
     const char* text;
@@ -58,7 +57,7 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     switch (opcode) {
     case effOpen:
         HostSpecificSetup();
-        NotifyAllParamsChanged();
+        Open();
         return 0;
     case effSetProgram:
     case effGetProgram:
@@ -73,12 +72,10 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         SetSampleRate(opt);
         return 0;
     case effSetBlockSize:
-        SetMaxBlockFrames(static_cast<int>(value));
-        ResetDsp();
+        SetMaxBlock(static_cast<int>(value));
         return 0;
     case effMainsChanged:
-        ActivationChanged(value != 0);
-        if (value == 0) ResetDsp();
+        SetActive(value != 0);
         return 0;
     case effEditGetRect:
     case effEditOpen:
@@ -141,17 +138,13 @@ VstIntPtr IPluginVST::DispatchProgram(VstInt32 opcode, VstInt32 index, VstIntPtr
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
     case effSetProgram:
-        if (!usesStateChunks) {
-            ModifyCurrentPreset(nullptr);
-            if (value >= 0 && value < PresetCount()) SelectPreset(static_cast<int>(value));
-        }
+        if (!usesStateChunks)
+            SelectProgram(value >= 0 && value <= INT_MAX ? static_cast<int>(value) : -1);
         return 0;
     case effGetProgram:
         return currentPreset;
     case effSetProgramName:
-        if (!text) return 0;
-        ModifyCurrentPreset(text);
-        ProgramsChanged();
+        RenameCurrentProgram(text);
         return 0;
     case effGetProgramName:
         CopyHostText(text, PresetName(currentPreset), ProgramNameBytes());
@@ -180,27 +173,12 @@ VstIntPtr IPluginVST::DispatchParameterText(VstInt32 opcode, VstInt32 index, voi
 }
 
 VstIntPtr IPluginVST::ParamDisplay(VstInt32 index, void* ptr) {
-    const IParameter* param = Param(index);
     char* text = static_cast<char*>(ptr);
-    if (!param || !text) return 0;
-    double value = 0.0;
-    {
-        LockGuard hold(stateLock);
-        value = param->Value();
-    }
+    if (!Param(index) || !text) return 0;
     char display[kParamTextSize] = {};
-    param->FormatForHost(value, display);
+    FormatParam(index, ParamPlainValue(index), display);
     CopyHostText(text, display, kHostParamTextBytes);
     return 0;
-}
-
-void IPluginVST::SetSampleRate(float rate) {
-    // A rate that is not finite and positive would make every time step meaningless, and below
-    // kMinSampleRate the engine's fastest smoothing steps (1000 per second) overshoot and diverge
-    // to infinity. Such a rate is ignored: the previous one stays.
-    if (!std::isfinite(rate) || rate < kMinSampleRate) return;
-    sampleRate = static_cast<double>(rate);
-    ResetDsp();
 }
 
 VstIntPtr IPluginVST::DispatchEditor(VstInt32 opcode, void* ptr) {
@@ -210,13 +188,10 @@ VstIntPtr IPluginVST::DispatchEditor(VstInt32 opcode, void* ptr) {
         *static_cast<ERect**>(ptr) = &editorRect;
         return 1;
     case effEditOpen:
-        if (!editor || !editor->OpenEditorWindow(ptr)) return 0;
-        EditorOpened();
-        return 1;
+        return OpenEditor(ptr, false) ? 1 : 0;
     default: // effEditClose
-        if (!editor) return 0;
-        EditorClosing();
-        editor->CloseEditorWindow();
+        if (!HasEditor()) return 0;
+        CloseEditor();
         return 1;
     }
 }
@@ -231,15 +206,9 @@ VstIntPtr IPluginVST::DispatchIdentity(VstInt32 opcode, void* ptr) {
 }
 
 VstIntPtr IPluginVST::StringToParameter(VstInt32 index, const char* text) {
-    IParameter* param = Param(index);
-    if (!param) return 0;
+    if (!Param(index)) return 0;
     if (!text) return 1;
-    double plain = 0.0;
-    if (!param->ValueFromText(text, &plain)) return 0;
-    if (editor) editor->SetControlsFromParam(index, plain, false);
-    param->SetClamped(plain);
-    ParamChanged(index);
-    return 1;
+    return SetParamFromText(index, text) ? 1 : 0;
 }
 
 VstIntPtr IPluginVST::PinProperties(bool isInput, VstInt32 index, VstPinProperties* properties) {
@@ -322,7 +291,7 @@ VstIntPtr IPluginVST::ProcessEvents(const VstEvents* events) {
             message.status = static_cast<uint8_t>(midi->midiData[0]);
             message.data1 = static_cast<uint8_t>(midi->midiData[1]);
             message.data2 = static_cast<uint8_t>(midi->midiData[2]);
-            QueueMidi(&message);
+            QueueMidiMessages(&message, 1);
         } else if (event->type == kVstSysExType) {
             const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(event);
             SysExMessage message;

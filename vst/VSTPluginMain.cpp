@@ -1,7 +1,7 @@
 // The module's entry points: each call builds one instance under the process-wide creation lock.
 #include "IPluginVST.h"
 #include "PluginFactory.h"
-#include "RecursiveLock.h"
+#include "PluginInstance.h"
 #include "VstAbi.h"
 
 #include <new>
@@ -11,14 +11,6 @@
 #else
 #define KOLVANE_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
-
-namespace {
-RecursiveLock& CreationLock() {
-    // Built on first use; the language makes that safe against two threads arriving at once.
-    static RecursiveLock lock;
-    return lock;
-}
-} // namespace
 
 KOLVANE_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) {
     LockGuard hold(CreationLock());

@@ -5,7 +5,6 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
-#include <time.h>
 
 namespace {
 static_assert(sizeof(pthread_mutex_t) <= 64, "the lock storage is too small for the mutex");
@@ -49,10 +48,6 @@ void YieldThread() {
     sched_yield();
 }
 
-void SleepBriefly() {
-    timespec pause = {0, 10000};
-    nanosleep(&pause, nullptr);
-}
 
 void SpinPause() {
     _mm_pause();

@@ -48,9 +48,3 @@ void SpinPause() {
     _mm_pause();
 }
 
-// Sleep() waits a timer tick (1 to 16 ms) at least: too long to stand for a few microseconds.
-void SleepBriefly() {
-    SwitchToThread();
-    for (int spin = 0; spin < 200; ++spin)
-        SpinPause();
-}

@@ -68,24 +68,6 @@ TEST(ProgramChunk, LoadsWithOrWithoutHeader) {
     }
 }
 
-TEST(ProgramChunk, ShortDataLoadsWhatItHoldsAndFails) {
-    TestPlugin plugin;
-    ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
-    const std::vector<double> before = plugin.Values();
-    std::vector<double> ten = ProgramValues(1);
-    ten.resize(10);
-    plugin.events.clear();
-    EXPECT_EQ(LoadChunk(plugin, true, Concat(HeaderBytes(), ValuesBytes(ten))), 0)
-        << "a chunk of 10 values fails";
-    for (size_t i = 0; i < before.size(); ++i) {
-        double expected = i < 10 ? ten[i] : i == 10 ? 0.0 : before[i];
-        EXPECT_EQ(plugin.Param(i)->Value(), expected)
-            << "parameter " << i << ": 0-9 loaded, 10 set to 0 clamped, the rest kept";
-    }
-    EXPECT_EQ(plugin.ChangedIndices().size(), 38u) << "every parameter is reported";
-    EXPECT_EQ(SlotValues(plugin, 3), plugin.Values()) << "the result is recorded into program 3";
-}
-
 TEST(ProgramChunk, OutOfRangeValuesAreStoredClamped) {
     TestPlugin plugin;
     std::vector<double> values = Defaults(plugin);
@@ -185,71 +167,6 @@ TEST(BankChunk, RoundTripReproducesEveryNameFlagAndValue) {
     EXPECT_EQ(SavedChunk(copy, false), bank) << "the copy saves the same bank, byte for byte";
 }
 
-TEST(BankChunk, DataEndingInsideARecordLoadsTheRecordsBefore) {
-    TestPlugin source;
-    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
-    for (size_t i = 0; i < 3; ++i) {
-        records[i].name = "Slot " + std::to_string(i);
-        records[i].values[kMasterVolume] = 0.01 * (i + 1);
-    }
-    const Bytes full = BankBytes(records);
-    const size_t record2 = 8 + 2 * (5 + 6 + 304); // two records named "Slot n"
-    const struct {
-        const char* what;
-        size_t size;
-        const char* slot2Name;
-    } cases[] = {
-        {"data ending inside record 2's values", record2 + 4 + 6 + 1 + 100, "Slot 2"},
-        {"data ending inside record 2's name", record2 + 4 + 3, "Quarvell | FACE EATER 8092"},
-        {"data ending inside record 2's length", record2 + 2, "Quarvell | FACE EATER 8092"},
-    };
-    for (const auto& c : cases) {
-        TestPlugin plugin;
-        const std::vector<double> slot2 = SlotValues(plugin, 2);
-        plugin.Param(kVolVelocity)->SetClamped(0.5);
-        const auto end = full.begin() + static_cast<std::ptrdiff_t>(c.size);
-        EXPECT_EQ(LoadChunk(plugin, false, Bytes(full.begin(), end)), 0) << c.what << " fails";
-        EXPECT_STREQ(plugin.PresetName(0), "Slot 0") << c.what << ": record 0 loaded";
-        EXPECT_STREQ(plugin.PresetName(1), "Slot 1") << c.what << ": record 1 loaded";
-        EXPECT_EQ(SlotValues(plugin, 1)[kMasterVolume], 0.02) << c.what << ": record 1's values";
-        EXPECT_EQ(SlotValues(plugin, 2), slot2) << c.what << ": record 2 keeps its values";
-        EXPECT_STREQ(plugin.PresetName(2), c.slot2Name)
-            << c.what << ": record 2 takes its name only when the name was complete";
-        EXPECT_TRUE(plugin.Preset(2)->initialized) << c.what << ": record 2 keeps its flag";
-        EXPECT_STREQ(plugin.PresetName(3), "Quarvell | Apex Twin") << c.what << ": later untouched";
-        EXPECT_EQ(plugin.Values(), SlotValues(plugin, 0))
-            << c.what << ": the current program is reloaded from its slot";
-    }
-}
-
-TEST(BankChunk, MalformedNamesEndTheReadSafely) {
-    TestPlugin source;
-    const std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
-    const Bytes first = BankBytes({records[0], records[1]});
-    const struct {
-        const char* what;
-        int32_t length;
-    } cases[] = {
-        {"a negative name length", -5},
-        {"the most negative name length", std::numeric_limits<int32_t>::min()},
-        {"a name length past the data", 1000},
-        {"the largest name length", std::numeric_limits<int32_t>::max()},
-    };
-    for (const auto& c : cases) {
-        Bytes bank = first;
-        AppendInt32(bank, c.length);
-        bank.insert(bank.end(), 400, 'x');
-        TestPlugin plugin;
-        plugin.ModifyCurrentPreset("Before");
-        EXPECT_EQ(LoadChunk(plugin, false, bank), 0) << c.what << " fails the load";
-        EXPECT_STREQ(plugin.PresetName(0), "Init") << c.what << ": records before it loaded";
-        EXPECT_STREQ(plugin.PresetName(2), "Quarvell | FACE EATER 8092")
-            << c.what << ": the slot keeps its name";
-        EXPECT_STREQ(plugin.PresetName(3), "Quarvell | Apex Twin")
-            << c.what << ": nothing more is loaded";
-    }
-}
-
 TEST(BankChunk, LongAndTerminatedNamesFitTheSlot) {
     TestPlugin source;
     std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
@@ -269,16 +186,81 @@ TEST(BankChunk, LongAndTerminatedNamesFitTheSlot) {
     EXPECT_EQ(SlotValues(plugin, 7), records[7].values) << "with its values";
 }
 
-TEST(BankChunk, CutValuesReachTheParametersButNotTheSlot) {
+// Everything a host could observe of the instance's programs and parameters.
+struct Observed {
+    std::vector<double> values;
+    int current;
+    std::vector<std::string> names;
+    std::vector<bool> flags;
+    std::vector<std::vector<double>> slots;
+    bool operator==(const Observed& other) const {
+        return values == other.values && current == other.current && names == other.names &&
+               flags == other.flags && slots == other.slots;
+    }
+};
+
+Observed Observe(const TestPlugin& plugin) {
+    Observed seen{plugin.Values(), plugin.CurrentPreset(), {}, {}, {}};
+    for (int i = 0; i < plugin.PresetCount(); ++i) {
+        seen.names.emplace_back(plugin.PresetName(i));
+        seen.flags.push_back(plugin.Preset(i)->initialized);
+        seen.slots.push_back(SlotValues(plugin, i));
+    }
+    return seen;
+}
+
+TEST(Chunks, ThatEndEarlyOrAreMalformedFailAndChangeNothing) {
     TestPlugin source;
     std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
-    records[0].values.assign(38, 0.0);
-    records[0].values[kFilterCutoff] = 20;
-    Bytes bank = BankBytes({records[0]});
-    bank.resize(bank.size() - 8 * 20); // record 0's values end after 18 of them
-    TestPlugin plugin;
-    const std::vector<double> slot0 = SlotValues(plugin, 0);
-    EXPECT_EQ(LoadChunk(plugin, false, bank), 0) << "the cut bank fails";
-    EXPECT_EQ(SlotValues(plugin, 0), slot0) << "the slot's stored values are not replaced";
-    EXPECT_EQ(plugin.Values(), slot0) << "the final selection restores the current program";
+    for (size_t i = 0; i < 3; ++i) {
+        records[i].name = "Slot " + std::to_string(i);
+        records[i].values[kMasterVolume] = 0.01 * (i + 1);
+    }
+    const Bytes full = BankBytes(records);
+    const size_t record2 = 8 + 2 * (5 + 6 + 304); // two records named "Slot n"
+    const auto prefix = [&full](size_t size) {
+        return Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const auto withNameLength = [&records](int32_t length) {
+        Bytes bank = BankBytes({records[0], records[1]});
+        AppendInt32(bank, length);
+        bank.insert(bank.end(), 400, 'x');
+        return bank;
+    };
+    std::vector<double> ten = ProgramValues(1);
+    ten.resize(10);
+    const struct {
+        const char* what;
+        bool isProgram;
+        Bytes bytes;
+    } cases[] = {
+        {"a program chunk of 10 values", true, Concat(HeaderBytes(), ValuesBytes(ten))},
+        {"an empty program chunk", true, {}},
+        {"a program chunk of a header alone", true, HeaderBytes()},
+        {"an empty bank", false, {}},
+        {"a 10-byte bank", false, Bytes(10, 0x41)},
+        {"a bank ending after its header", false, HeaderBytes()},
+        {"a bank ending inside record 2's values", false, prefix(record2 + 4 + 6 + 1 + 100)},
+        {"a bank ending inside record 2's name", false, prefix(record2 + 4 + 3)},
+        {"a bank ending inside record 2's length", false, prefix(record2 + 2)},
+        {"a bank ending after record 126", false, prefix(full.size() - (5 + 5 + 304))},
+        {"a bank ending one byte early", false, prefix(full.size() - 1)},
+        {"a negative name length", false, withNameLength(-5)},
+        {"the most negative name length", false,
+         withNameLength(std::numeric_limits<int32_t>::min())},
+        {"a name length past the data", false, withNameLength(1000)},
+        {"the largest name length", false, withNameLength(std::numeric_limits<int32_t>::max())},
+    };
+    for (const auto& c : cases) {
+        TestPlugin plugin;
+        ASSERT_TRUE(plugin.SelectPreset(3)) << "program 3 is current";
+        plugin.Param(kVolVelocity)->SetClamped(0.5);
+        plugin.ModifyCurrentPreset("Before");
+        const Observed before = Observe(plugin);
+        plugin.events.clear();
+        EXPECT_EQ(LoadChunk(plugin, c.isProgram, c.bytes), 0) << c.what << " fails";
+        EXPECT_TRUE(Observe(plugin) == before)
+            << c.what << ": every value, name, flag and program is as before";
+        EXPECT_TRUE(plugin.events.empty()) << c.what << ": no parameter is reported changed";
+    }
 }
