@@ -5,56 +5,15 @@
 
 #include "IGraphics.h"
 #include "Kolvane.h"
+#include "RecordingHost.h"
 
-#include <algorithm>
 #include <chrono>
-#include <dirent.h>
 #include <malloc.h>
-#include <mutex>
 #include <poll.h>
 #include <string>
 #include <thread>
 
 namespace {
-
-// One edit notification and the thread it came on.
-struct Edit {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;
-    std::thread::id thread;
-};
-
-// Found through the AEffect's user field; records the edit notifications, answers 0 to all.
-class EditRecorder {
-public:
-    static VstIntPtr VSTCALLBACK Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                          VstIntPtr, void*, float opt) {
-        auto* self = effect ? static_cast<EditRecorder*>(effect->user) : nullptr;
-        bool edit = opcode == audioMasterBeginEdit || opcode == audioMasterAutomate ||
-                    opcode == audioMasterEndEdit;
-        if (!self || !edit) return 0;
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->edits.push_back({opcode, index, opt, std::this_thread::get_id()});
-        return 0;
-    }
-    std::vector<Edit> Edits() {
-        std::lock_guard<std::mutex> hold(lock);
-        return edits;
-    }
-    bool EndsWithEndEdit() {
-        std::lock_guard<std::mutex> hold(lock);
-        return !edits.empty() && edits.back().opcode == audioMasterEndEdit;
-    }
-    void Clear() {
-        std::lock_guard<std::mutex> hold(lock);
-        edits.clear();
-    }
-
-private:
-    std::mutex lock;
-    std::vector<Edit> edits;
-};
 
 // What a host's loop watches and runs: both, or only one of them.
 enum class Serving { DescriptorAndTimer, DescriptorOnly, TimerOnly };
@@ -69,16 +28,6 @@ std::string NameOf(Serving serving) {
         return "TimerOnly";
     }
     return "";
-}
-
-int OpenDescriptors() {
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return -1;
-    int count = 0;
-    while (dirent* entry = readdir(fds))
-        if (entry->d_name[0] != '.') ++count;
-    closedir(fds);
-    return count - 1; // the listing's own
 }
 
 // The bytes malloc has handed out; 0 under a sanitizer that keeps its own books.
@@ -96,7 +45,7 @@ protected:
         if (!session.Usable()) GTEST_SKIP() << "the X server cannot be reached or lacks XTEST";
         window =
             std::make_unique<HostWindow>(session.Connection(), 40, 40, kEditorWidth, kEditorHeight);
-        plugin = std::make_unique<Kolvane>(&EditRecorder::Callback);
+        plugin = std::make_unique<Kolvane>(&RecordingHost::Callback);
         effect = plugin->Effect();
         effect->user = &recorder;
         effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
@@ -142,7 +91,7 @@ protected:
 
     XTestSession session;
     std::unique_ptr<HostWindow> window;
-    EditRecorder recorder;
+    RecordingHost recorder;
     std::unique_ptr<Kolvane> plugin;
     AEffect* effect = nullptr;
 };
@@ -177,12 +126,12 @@ TEST_P(HostServingTest, TheHostsLoopAloneShowsTheEditorAndCarriesADrag) {
                  kCutoffKnob.CenterY() + 32, Button1);
     ASSERT_TRUE(Serve(serving, [&] { return recorder.EndsWithEndEdit(); }))
         << "the drag reaches the host through the host's own loop";
-    std::vector<Edit> edits = recorder.Edits();
+    std::vector<EditCall> edits = recorder.Calls();
     ASSERT_GE(edits.size(), 3u) << "begin-edit, at least one value and end-edit";
     EXPECT_EQ(edits.front().opcode, audioMasterBeginEdit) << "the drag opens with begin-edit";
     for (size_t i = 1; i + 1 < edits.size(); ++i)
         EXPECT_EQ(edits[i].opcode, audioMasterAutomate) << "only values lie between, call " << i;
-    for (const Edit& edit : edits) {
+    for (const EditCall& edit : edits) {
         EXPECT_EQ(edit.index, kCutoff) << "every notification is for the cutoff";
         EXPECT_EQ(edit.thread, std::this_thread::get_id()) << "and comes on the host's thread";
     }
@@ -221,12 +170,12 @@ TEST_F(HostLoopTest, InputWaitsWhileAnotherThreadHoldsTheLockAndPaintingGoesOn) 
                           "editor-host-loop-locked.png", ServedBy(serving));
         Serve(
             serving, [] { return false; }, 100);
-        EXPECT_TRUE(recorder.Edits().empty()) << "the wheel notch waits for the lock";
+        EXPECT_TRUE(recorder.Calls().empty()) << "the wheel notch waits for the lock";
     }
     EXPECT_EQ(Param(kMaster), master) << "and has changed nothing meanwhile";
     ASSERT_TRUE(Serve(serving, [&] { return recorder.EndsWithEndEdit(); }))
         << "once the lock is free the waiting notch is handled";
-    std::vector<Edit> edits = recorder.Edits();
+    std::vector<EditCall> edits = recorder.Calls();
     ASSERT_EQ(edits.size(), 3u) << "one notch is one edit";
     EXPECT_EQ(edits[0].opcode, audioMasterBeginEdit);
     EXPECT_EQ(edits[1].opcode, audioMasterAutomate);
