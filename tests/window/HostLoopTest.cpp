@@ -145,8 +145,8 @@ TEST_P(HostServingTest, TheHostsLoopAloneShowsTheEditorAndCarriesADrag) {
 INSTANTIATE_TEST_SUITE_P(Ways, HostServingTest,
                          testing::Values(Serving::DescriptorAndTimer, Serving::DescriptorOnly,
                                          Serving::TimerOnly),
-                         [](const testing::TestParamInfo<Serving>& info) {
-                             return NameOf(info.param);
+                         [](const testing::TestParamInfo<Serving>& param) {
+                             return NameOf(param.param);
                          });
 
 // The host's main thread must never wait behind another thread inside the plug-in: input
@@ -231,6 +231,6 @@ TEST_P(OpenCloseTest, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OpenCloseTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "HostLoop" : "OwnThread";
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "HostLoop" : "OwnThread";
                          });
