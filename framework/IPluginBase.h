@@ -118,7 +118,7 @@ public:
     void QueueMidiMessages(const MidiMessage* messages, int count);
     // Audio thread, first in a call whose parameter changes a face applies before its first
     // process call: from then on the thread's entries go ahead of other threads'.
-    void MarkAudioThread() { RecursiveLock::MarkAudioThread(); }
+    void MarkAudioThread() { stateLock.MarkAudioThread(); }
 
     // --- Parameters, any thread ---
     // Each clamps and stores the value, shows it in the editor and runs ParamChanged; the host

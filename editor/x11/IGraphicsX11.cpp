@@ -2,6 +2,8 @@
 // painting.
 #include "IGraphicsX11.h"
 
+#include "PlainMutex.h"
+
 #include "IPluginBase.h"
 #include "SysBitmap.h"
 #include "X11Connection.h"
@@ -24,21 +26,20 @@ constexpr int kLockRetryMilliseconds = 1;
 // Bounds the walk up the host's window tree.
 constexpr int kMaxTreeDepth = 64;
 
-// The editor whose window the current thread serves; null on every other thread.
-thread_local const IGraphicsX11* servedEditor = nullptr;
-
-// Marks the current thread as serving `editor` for a scope.
+// Marks the calling thread as the one serving `editor`'s window for a scope. A member, not a
+// thread-local: the module's code keeps off dynamic TLS, which sanitizers lose track of once a
+// host unloads the module.
 class ServingScope {
 public:
-    explicit ServingScope(const IGraphicsX11* editor) : previous(servedEditor) {
-        servedEditor = editor;
-    }
-    ~ServingScope() { servedEditor = previous; }
+    explicit ServingScope(std::atomic<uintptr_t>& serving)
+        : marked(serving), previous(serving.exchange(CurrentThreadToken())) {}
+    ~ServingScope() { marked.store(previous); }
     ServingScope(const ServingScope&) = delete;
     ServingScope& operator=(const ServingScope&) = delete;
 
 private:
-    const IGraphicsX11* previous;
+    std::atomic<uintptr_t>& marked;
+    uintptr_t previous;
 };
 
 Window WindowOf(void* handle) {
@@ -213,7 +214,7 @@ void* IGraphicsX11::EventThreadMain(void* editor) {
 
 void IGraphicsX11::RunEventLoop() {
     using Clock = std::chrono::steady_clock;
-    ServingScope serving(this);
+    ServingScope serving(servingThread);
     const auto period = std::chrono::milliseconds(TimerMilliseconds());
     auto nextTick = Clock::now() + period;
     while (!stopRequested.load()) {
@@ -239,7 +240,7 @@ void IGraphicsX11::WaitForWork(int timeoutMilliseconds) {
 
 void IGraphicsX11::RunHostEvents() {
     if (!hostLoop.IsOpen()) return; // closed, or the editor's own thread serves the window
-    ServingScope serving(this);
+    ServingScope serving(servingThread);
     if (hostLoop.TakeTick()) Tick();
     HandleQueuedEvents();
 }
@@ -280,7 +281,7 @@ void IGraphicsX11::Tick() {
 
 // Only this thread paints into the surface, so what it puts cannot change meanwhile.
 bool IGraphicsX11::PresentRegion(const IPixelRect& region) {
-    if (servedEditor == this && windowAlive) image.Put(region);
+    if (servingThread.load() == CurrentThreadToken() && windowAlive) image.Put(region);
     return true;
 }
 

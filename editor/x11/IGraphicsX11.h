@@ -90,8 +90,9 @@ private:
     pthread_t eventThread = {};
     bool threadRunning = false;
     std::atomic<bool> stopRequested{false};
-    bool hostRunsEvents = false; // asked for the next open
-    X11HostLoop hostLoop;        // open while the host's loop serves the open window
+    std::atomic<uintptr_t> servingThread{0}; // the thread serving the window now, else 0
+    bool hostRunsEvents = false;             // asked for the next open
+    X11HostLoop hostLoop;                    // open while the host's loop serves the open window
 
     // Owned by the thread serving the window while it is open.
     X11SurfaceImage image;
