@@ -152,7 +152,7 @@ public:
     bool SaveBankAndProgram(IStateChunk* out);
     // Reads and checks a headered bank, as SaveState writes it, without the lock, then installs
     // it and selects `program` (< 0: the current one) in one hold. False, with nothing changed,
-    // for bytes that do not hold a whole bank or a program outside the range.
+    // for bytes that are not exactly one whole bank, or a program outside the range.
     bool LoadBank(const void* bytes, int32_t count, int program);
     // What SaveBankAndProgram wrote; false, with nothing changed, for anything else.
     bool LoadBankAndProgram(const void* bytes, int32_t count);
