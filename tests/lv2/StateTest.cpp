@@ -168,14 +168,17 @@ TEST(Lv2State, APortThatDisagreesWithARestoredBankWins) {
     Lv2Instance lv2;
     ASSERT_TRUE(lv2.Created());
     ShowProgram(bank[kBankKey].bytes, 7, lv2);
-    lv2.control[kFilterCutoff] = 2000.0f; // the host shows this value, the bank another
+    // The host shows this value, the bank another; a VST host's float reaches it exactly.
+    const float shown = 1217.4383544921875f;
+    lv2.control[kFilterCutoff] = shown;
     lv2.Run(64);
     ASSERT_EQ(lv2.Restore(bank), 0);
     lv2.Run(64);
-    IParameter cutoff = *std::unique_ptr<IPluginVST>(CreatePlugin(nullptr))->Param(kFilterCutoff);
-    cutoff.SetClamped(2000.0f);
-    editor.effect->setParameter(editor.effect, kFilterCutoff,
-                                static_cast<float>(cutoff.NormalizedValue()));
+    float normalized = 0.0f;
+    ASSERT_TRUE(
+        ExactNormalized(*std::unique_ptr<IPluginVST>(CreatePlugin(nullptr))->Param(kFilterCutoff),
+                        shown, &normalized));
+    editor.effect->setParameter(editor.effect, kFilterCutoff, normalized);
     EXPECT_EQ(Bank(lv2.Save()), VstBank(editor))
         << "the port's value lands in the current program; every other restored value stays";
 }
