@@ -64,6 +64,21 @@ std::vector<float> AsFloats(const std::vector<double>& values) {
     return std::vector<float>(values.begin(), values.end());
 }
 
+// An instance whose bank a person edited (program 5 renamed and changed), program 0 current.
+class Lv2ProgramsOfABank : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lv2.Created());
+        programs = lv2.Programs();
+        ASSERT_NE(programs, nullptr) << "the plug-in offers the programs extension";
+        ASSERT_EQ(lv2.Restore(BankState(bank, 0)), 0);
+    }
+    Lv2Instance lv2;
+    const lv2_programs::Interface* programs = nullptr;
+    const std::vector<uint8_t> bank = EditedBank();
+};
+using Lv2ProgramConcurrency = Lv2ProgramsOfABank;
+
 // The host's programs feature: records each call, and whether a run was in progress.
 struct ProgramsHost {
     lv2_programs::Host feature = {this, &ProgramsHost::Changed};
@@ -80,12 +95,7 @@ struct ProgramsHost {
 };
 } // namespace
 
-TEST(Lv2Programs, TheHostListsAll128ProgramsWithTheirCurrentNames) {
-    Lv2Instance lv2;
-    ASSERT_TRUE(lv2.Created());
-    const lv2_programs::Interface* programs = lv2.Programs();
-    ASSERT_NE(programs, nullptr) << "the plug-in offers the programs extension";
-    ASSERT_EQ(lv2.Restore(BankState(EditedBank(), 0)), 0);
+TEST_F(Lv2ProgramsOfABank, TheHostListsAll128ProgramsWithTheirCurrentNames) {
     const std::unique_ptr<IPluginVST> factory(CreatePlugin(nullptr));
     for (uint32_t i = 0; i < 128; ++i) {
         const lv2_programs::Descriptor* program = programs->get_program(lv2.Handle(), i);
@@ -99,13 +109,7 @@ TEST(Lv2Programs, TheHostListsAll128ProgramsWithTheirCurrentNames) {
     EXPECT_EQ(programs->get_program(lv2.Handle(), 128), nullptr) << "the list ends after 128";
 }
 
-TEST(Lv2Programs, ASelectionSwitchesAndThePortsShowTheProgram) {
-    Lv2Instance lv2;
-    ASSERT_TRUE(lv2.Created());
-    const lv2_programs::Interface* programs = lv2.Programs();
-    ASSERT_NE(programs, nullptr);
-    const std::vector<uint8_t> bank = EditedBank();
-    ASSERT_EQ(lv2.Restore(BankState(bank, 0)), 0);
+TEST_F(Lv2ProgramsOfABank, ASelectionSwitchesAndThePortsShowTheProgram) {
     lv2.Run(64);
 
     programs->select_program(lv2.Handle(), 0, 5);
@@ -178,13 +182,7 @@ TEST(Lv2Programs, TheHostHearsOfNameChangesAndNeverFromARun) {
     EXPECT_FALSE(host.calledWhileRunning) << "run() never calls program_changed";
 }
 
-TEST(Lv2Concurrency, ASelectionWhileAnotherThreadRunsIsWhollyBeforeOrAfter) {
-    Lv2Instance lv2;
-    ASSERT_TRUE(lv2.Created());
-    const lv2_programs::Interface* programs = lv2.Programs();
-    ASSERT_NE(programs, nullptr);
-    const std::vector<uint8_t> bank = EditedBank();
-    ASSERT_EQ(lv2.Restore(BankState(bank, 0)), 0);
+TEST_F(Lv2ProgramConcurrency, ASelectionWhileAnotherThreadRunsIsWhollyBeforeOrAfter) {
     lv2.Midi(0, 0x90, 60, 100);
     lv2.Run(64);
     std::atomic<bool> done{false};

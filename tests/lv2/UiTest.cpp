@@ -73,6 +73,15 @@ private:
     void* library = nullptr;
 };
 
+// The UI in a host window, with `features` (the list's end is added here).
+LV2UI_Handle InstantiateUi(const UiLibrary& library, UiRecorder& recorder,
+                           std::vector<const LV2_Feature*> features, LV2UI_Widget* widget) {
+    features.push_back(nullptr);
+    const LV2UI_Descriptor* ui = library.descriptor;
+    return ui->instantiate(ui, library.uri.c_str(), library.bundle.c_str(), UiRecorder::Write,
+                           &recorder, widget, features.data());
+}
+
 bool KnobPixelsDiffer(const Screenshot& a, const Screenshot& b) {
     if (a.colours.size() != b.colours.size() || a.colours.empty()) return false;
     for (size_t y = kKnobTop; y < kKnobTop + kKnobSize; ++y)
@@ -117,12 +126,10 @@ TEST_P(Lv2UiTest, EmbedsTheEditorAndTalksToTheHostThroughPortsAndTouch) {
     std::vector<const LV2_Feature*> features = {&parentFeature, &touchFeature, &resizeFeature,
                                                 &idleFeature};
     if (instanceAccess) features.push_back(&accessFeature);
-    features.push_back(nullptr);
 
     const LV2UI_Descriptor* ui = library.descriptor;
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = ui->instantiate(ui, library.uri.c_str(), library.bundle.c_str(),
-                                          UiRecorder::Write, &recorder, &widget, features.data());
+    LV2UI_Handle handle = InstantiateUi(library, recorder, features, &widget);
     ASSERT_NE(handle, nullptr) << "the UI instantiates in the host's window";
     const Window editor = window.WaitForEditor();
     EXPECT_EQ(editor, reinterpret_cast<Window>(widget)) << "the widget is the editor's window";
@@ -185,11 +192,9 @@ TEST_P(Lv2UiTest, FollowsTheProgramTheHostSelects) {
     LV2_Feature accessFeature = {LV2_INSTANCE_ACCESS_URI, dsp.Handle()};
     std::vector<const LV2_Feature*> features = {&parentFeature};
     if (instanceAccess) features.push_back(&accessFeature);
-    features.push_back(nullptr);
     const LV2UI_Descriptor* ui = library.descriptor;
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = ui->instantiate(ui, library.uri.c_str(), library.bundle.c_str(),
-                                          UiRecorder::Write, &recorder, &widget, features.data());
+    LV2UI_Handle handle = InstantiateUi(library, recorder, features, &widget);
     ASSERT_NE(handle, nullptr);
     const Window editor = window.WaitForEditor();
     const auto* programs = static_cast<const lv2_programs::UiInterface*>(
