@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's one command: builds the Linux plug-in, the LV2 bundle and both Windows plug-ins
-# (32-bit and 64-bit), installs Kolvane.so into ~/.vst/ and Kolvane.lv2 into ~/.lv2/, renders
+# (32-bit and 64-bit), installs Kolvane.so into ~/.vst/, Kolvane.lv2 into ~/.lv2/ and Kolvane.vst3
+# (with its Linux and both Windows binaries) into ~/.vst3/, renders
 # every factory program through the installed plug-in to out/demo/ and draws the editor to
 # out/editor.png. Installs missing packages first.
 # Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
@@ -14,6 +15,8 @@ vst_dir=$HOME/.vst
 module=$vst_dir/Kolvane.so
 lv2_dir=$HOME/.lv2
 bundle=$lv2_dir/Kolvane.lv2
+vst3_dir=$HOME/.vst3
+vst3_bundle=$vst3_dir/Kolvane.vst3
 renderer=$build/tools/kolvane-render/kolvane-render
 snapshot=$build/tools/kolvane-render/snapshot/kolvane-snapshot
 
@@ -26,7 +29,8 @@ file_safe() {
 
 build_linux() {
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j"$jobs" --target Kolvane kolvane_lv2 kolvane-render kolvane-snapshot
+    cmake --build "$build" -j"$jobs" --target Kolvane kolvane_lv2 kolvane_vst3 kolvane-render \
+        kolvane-snapshot
 }
 
 build_windows() {
@@ -43,6 +47,14 @@ install_module() {
     mkdir -p "$bundle"
     install -m 644 "$build"/lv2-bundles/Kolvane.lv2/* "$bundle/"
     echo "Installed $bundle"
+    # One VST 3 bundle for every platform: each build puts its binary in its own folder.
+    rm -rf "$vst3_bundle"
+    mkdir -p "$vst3_dir"
+    cp -r "$build/vst3-bundles/Kolvane.vst3" "$vst3_dir/"
+    for windows in build-win64 build-win32; do
+        cp -r "$windows"/vst3-bundles/Kolvane.vst3/Contents/* "$vst3_bundle/Contents/"
+    done
+    echo "Installed $vst3_bundle"
 }
 
 render_factory_programs() {
@@ -64,6 +76,7 @@ draw_editor() {
 summary() {
     echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
     echo "LV2 plug-in:     $bundle"
+    echo "VST 3 plug-in:   $vst3_bundle (Linux x86-64, Windows 64-bit and 32-bit)"
     echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit hosts)"
     echo "Windows plug-in: $root/build-win64/vst/Kolvane.dll (64-bit hosts)"
     echo "Sounds:          $root/out/demo/ ($(ls out/demo | wc -l) WAV files, one per factory program)"
@@ -72,9 +85,11 @@ summary() {
 
 To play Kolvane, let your host rescan its plug-ins and pick "Kolvane" from its instruments:
 LV2 hosts (Ardour, Qtractor, Carla, Zrythm, jalv) find it in ~/.lv2/ and keep its whole bank
-in the project; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy the
-Kolvane.dll that matches your host into its VST folder: the 64-bit one for a 64-bit host (most
-of today's), the 32-bit one for a 32-bit host. Kolvane answers MIDI on every channel and plays
+in the project; VST 3 hosts (Ardour, Bitwig, Reaper) find Kolvane.vst3 in ~/.vst3/ and list its
+128 programs; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy Kolvane.vst3
+(the whole folder) into C:\Program Files\Common Files\VST3, or the Kolvane.dll that matches
+your host into its VST folder: the 64-bit one for a 64-bit host (most of today's), the 32-bit
+one for a 32-bit host. Kolvane answers MIDI on every channel and plays
 into two outputs.
 TEXT
 }
