@@ -51,7 +51,7 @@ std::vector<uint8_t> WithFreeSlot(std::vector<uint8_t> bank, int free) {
             const auto values = static_cast<std::ptrdiff_t>(pos + 1);
             bank.erase(bank.begin() + values, bank.begin() + values + 8 * kParamCount);
         }
-        pos += 1 + (bank[pos] != 0 ? 8 * kParamCount : 0);
+        pos += 1 + (bank[pos] != 0 ? sizeof(double) * kParamCount : 0);
     }
     return bank;
 }
