@@ -84,3 +84,7 @@ void Kolvane::QueueMidi(const MidiMessage* message) {
 void Kolvane::ResetSoundState() {
     engine.ResetSound();
 }
+
+void Kolvane::ChokeNoteState(int note) {
+    engine.ChokeNote(note);
+}
