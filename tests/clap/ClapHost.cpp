@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -192,11 +193,7 @@ ClapHost::ClapHost(HostOffer givenOffer)
     record.get_extension = &ClapHost::GetExtension;
     record.request_restart = [](const clap_host*) {};
     record.request_process = [](const clap_host*) {};
-    record.request_callback = [](const clap_host* host) {
-        ClapHost* self = From(host);
-        std::lock_guard<std::mutex> hold(self->countsLock);
-        ++self->callbackRequests;
-    };
+    record.request_callback = [](const clap_host* host) { ++From(host)->callbackRequests; };
 }
 
 ClapHost::~ClapHost() {
@@ -209,9 +206,8 @@ ClapHost* ClapHost::From(const clap_host* host) {
 
 void ClapHost::Expect(bool rightThread, const char* call) {
     if (rightThread) return;
-    std::lock_guard<std::mutex> hold(countsLock);
     ++wrongThreadCalls;
-    wrongThreadNames.push_back(call);
+    std::fprintf(stderr, "the plug-in called %s on a wrong thread\n", call);
 }
 
 const void* CLAPCALL ClapHost::GetExtension(const clap_host* host, const char* id) {
@@ -231,7 +227,6 @@ const void* CLAPCALL ClapHost::GetExtension(const clap_host* host, const char* i
         [](const clap_host* h) {
             ClapHost* self = From(h);
             self->Expect(std::this_thread::get_id() != self->audio.Id(), "params.request_flush");
-            std::lock_guard<std::mutex> hold(self->countsLock);
             ++self->flushRequests;
         },
     };

@@ -5,6 +5,7 @@
 #include "ClapAbi.h"
 #include "ModuleLoader.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -136,15 +137,13 @@ public:
 
     AudioThread audio;
 
-    // What the plug-in called, counted.
-    int flushRequests = 0;
-    int valueRescans = 0;
-    int callbackRequests = 0;
-    int wrongThreadCalls = 0; // host calls on a thread their rules exclude
-    std::vector<std::string> wrongThreadNames;
-    std::map<clap_id, uint32_t> timers;  // id -> period
-    std::map<int, uint32_t> descriptors; // fd -> flags
-    std::mutex countsLock;               // flushRequests may come from the editor's thread
+    // What the plug-in called, counted; the editor's own thread may call too.
+    std::atomic<int> flushRequests{0};
+    std::atomic<int> callbackRequests{0};
+    std::atomic<int> wrongThreadCalls{0}; // host calls on a thread their rules exclude
+    int valueRescans = 0;                 // main thread only, as the rest
+    std::map<clap_id, uint32_t> timers;   // id -> period
+    std::map<int, uint32_t> descriptors;  // fd -> flags
 
 private:
     static const void* CLAPCALL GetExtension(const clap_host* host, const char* id);
