@@ -55,12 +55,12 @@ void IHostServices::TimeSignature(int* numerator, int* denominator) {
     if (denominator) *denominator = 0;
 }
 
-IPluginBase::IPluginBase(const PluginIdentity& identity, IHostServices* hostServices)
+IPluginBase::IPluginBase(const PluginIdentity& identity, IHostServices* services)
     : uniqueId(identity.uniqueId), version(identity.version), isInstrument(identity.isInstrument),
       handlesMidi(identity.handlesMidi),
       params(static_cast<size_t>(std::max(identity.paramCount, 0))),
       presets(static_cast<size_t>(std::max(identity.presetCount, 0))),
-      host(hostServices ? hostServices : &noHost) {
+      hostServices(services ? services : &noHost) {
     CopyFixedText(effectName, kIdentityTextSize, identity.effectName);
     CopyFixedText(productName, kIdentityTextSize, identity.productName);
     CopyFixedText(makerName, kIdentityTextSize, identity.makerName);
@@ -162,56 +162,56 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
 }
 
 void IPluginBase::HostEditBegin(int index) {
-    host->BeginEdit(index);
+    hostServices->BeginEdit(index);
 }
 
 void IPluginBase::HostAutomate(int index, double normalized) {
-    host->Automate(index, normalized);
+    hostServices->Automate(index, normalized);
 }
 
 void IPluginBase::HostEditEnd(int index) {
-    host->EndEdit(index);
+    hostServices->EndEdit(index);
 }
 
 bool IPluginBase::SendMidiToHost(const MidiMessage* message) {
-    return host->SendMidi(message);
+    return hostServices->SendMidi(message);
 }
 
 void IPluginBase::ProgramsChanged() {
-    host->ProgramsChanged();
+    hostServices->ProgramsChanged();
 }
 
 void IPluginBase::HostRefreshDisplay() {
-    host->RefreshDisplay();
+    hostServices->RefreshDisplay();
 }
 
 bool IPluginBase::IsOfflineRendering() {
-    return host->IsOfflineRendering();
+    return hostServices->IsOfflineRendering();
 }
 
 int IPluginBase::HostSamplePosition() {
-    return host->SamplePosition();
+    return hostServices->SamplePosition();
 }
 
 double IPluginBase::HostTempo() {
-    return host->Tempo();
+    return hostServices->Tempo();
 }
 
 void IPluginBase::HostTimeSignature(int* numerator, int* denominator) {
-    host->TimeSignature(numerator, denominator);
+    hostServices->TimeSignature(numerator, denominator);
 }
 
 void IPluginBase::HostTimeInfo(TimeInfo* info) {
-    host->GetTimeInfo(info);
+    hostServices->GetTimeInfo(info);
 }
 
 void IPluginBase::EditorSizeChanged(int width, int height) {
-    host->ResizeEditor(width, height);
+    hostServices->ResizeEditor(width, height);
     EditorResized();
 }
 
 bool IPluginBase::SendSysExToHost(const SysExMessage* message) {
-    return host->SendSysEx(message);
+    return hostServices->SendSysEx(message);
 }
 
 // This product has no latency delay line; the wrapper also reports the value to the host.

@@ -72,9 +72,9 @@ struct PluginIdentity {
 
 class IPluginBase {
 public:
-    // `host` answers the instance's calls on its host (it must outlive the instance); null: a
+    // `services` answer the instance's calls on its host (it must outlive the instance); null: a
     // host that offers nothing.
-    IPluginBase(const PluginIdentity& identity, IHostServices* host = nullptr);
+    IPluginBase(const PluginIdentity& identity, IHostServices* services = nullptr);
     // Deleted by its face on the host main thread, without stateLock, once no other call is in
     // flight.
     virtual ~IPluginBase();
@@ -342,7 +342,7 @@ protected:
     std::vector<InputChannel> inputChannels;
     std::vector<OutputChannel> outputChannels;
 
-    IHostServices* host; // never null
+    IHostServices* hostServices; // never null
 
 private:
     struct StagedBank;

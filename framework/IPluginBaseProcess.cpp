@@ -71,7 +71,7 @@ void IPluginBase::ChokeNote(int note) {
 void IPluginBase::AskForMidi() {
     // Before the lock: a host may take a lock of its own in this callback while another of its
     // threads waits in one of our calls. handlesMidi is fixed at construction.
-    if (handlesMidi) host->WantMidi();
+    if (handlesMidi) hostServices->WantMidi();
 }
 
 bool IPluginBase::PrepareBlock(int frames, bool outputsUsable) {

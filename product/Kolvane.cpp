@@ -46,8 +46,8 @@ Kolvane::Kolvane(audioMasterCallback host) : Kolvane(host, nullptr) {}
 
 Kolvane::Kolvane(IHostServices& host) : Kolvane(nullptr, &host) {}
 
-Kolvane::Kolvane(audioMasterCallback vstHost, IHostServices* otherHost)
-    : IPluginVST(kIdentity, vstHost, otherHost) {
+Kolvane::Kolvane(audioMasterCallback vstCallback, IHostServices* otherHost)
+    : IPluginVST(kIdentity, vstCallback, otherHost) {
     DefineParameters(*this);
     const IParameter* mix = Param(kOscMix);
     engine.paramValues[kOscMix] = mix->Maximum() + mix->Minimum() - mix->Value();

@@ -7,26 +7,26 @@
 
 class Kolvane : public IPluginVST {
 public:
-    // Construction runs under the module's creation lock, on the thread the host creates the
-    // instance from.
+    // Construction runs under the module's creation lock, on the host main thread. A VST 2.4
+    // host passes its callback;
     explicit Kolvane(audioMasterCallback host);
-    // For a face of another format, which answers the instance's host calls itself.
+    // a face of another format (LV2, CLAP, VST3) answers the instance's host calls itself.
     explicit Kolvane(IHostServices& host);
-    // effClose, on the host thread that sent it, without stateLock: closes an open editor
-    // window first, then the engine goes.
+    // Host main thread, without stateLock, once no other call is in flight: closes an open
+    // editor window first, then the engine goes.
     ~Kolvane() override;
 
-    // Host thread, stateLock held by the dispatcher (sample rate, block size, processing off);
-    // takes the lock again itself.
+    // Host main thread, stateLock held (sample rate, block size, processing off); takes the
+    // lock again itself.
     void ResetDsp() override;
-    // On the thread that changed the parameter (a host thread, or the window thread during a
-    // gesture), stateLock held; takes the lock again itself. Runs the dimming only when the
-    // parameter is one it reads.
+    // On the thread that changed the parameter (the host main thread, the audio thread's
+    // automation, or the window thread during a gesture), stateLock held; takes the lock again
+    // itself. Runs the dimming only when the parameter is one it reads.
     void ParamChanged(int index) override;
     // Every parameter to the engine in index order, then the dimming once for all of them. On
-    // the host thread of effOpen or of a program or chunk load, stateLock held by the caller.
+    // the host main thread (open, a program or state load), stateLock held by the caller.
     void NotifyAllParamsChanged() override;
-    // Audio thread, stateLock held by the process callback.
+    // Audio thread, stateLock held by the core's process call.
     void RenderBlock(double** inputs, double** outputs, int frameCount) override;
     // Audio thread (or whichever thread delivers a block's events), stateLock held.
     void QueueMidi(const MidiMessage* message) override;
@@ -38,7 +38,7 @@ public:
     const SynthEngine& Engine() const { return engine; }
 
 private:
-    Kolvane(audioMasterCallback vstHost, IHostServices* otherHost);
+    Kolvane(audioMasterCallback vstCallback, IHostServices* otherHost);
 
     // Greys out the controls whose settings have no audible effect; from ParamChanged and
     // NotifyAllParamsChanged, with stateLock held. The window thread reads the greyed flags

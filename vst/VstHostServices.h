@@ -6,7 +6,7 @@
 
 class VstHostServices final : public IHostServices {
 public:
-    VstHostServices(audioMasterCallback host, AEffect* effect) : callback(host), effect(effect) {}
+    VstHostServices(audioMasterCallback host, AEffect* plugin) : callback(host), effect(plugin) {}
 
     // One host call; 0 without a callback. Any thread, with or without stateLock.
     VstIntPtr CallHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
