@@ -234,18 +234,18 @@ const void* CLAPCALL ClapHost::GetExtension(const clap_host* host, const char* i
         [](const clap_host* h) { From(h)->Expect(From(h)->OnMainThread(), "state.mark_dirty"); },
     };
     static const clap_host_timer_support timerSupport = {
-        [](const clap_host* h, uint32_t period, clap_id* id) {
+        [](const clap_host* h, uint32_t period, clap_id* timer) {
             ClapHost* self = From(h);
             self->Expect(self->OnMainThread(), "timer.register");
-            if (!id || period == 0) return false;
-            *id = self->nextTimer++;
-            self->timers[*id] = period;
+            if (!timer || period == 0) return false;
+            *timer = self->nextTimer++;
+            self->timers[*timer] = period;
             return true;
         },
-        [](const clap_host* h, clap_id id) {
+        [](const clap_host* h, clap_id timer) {
             ClapHost* self = From(h);
             self->Expect(self->OnMainThread(), "timer.unregister");
-            return self->timers.erase(id) == 1;
+            return self->timers.erase(timer) == 1;
         },
     };
     static const clap_host_posix_fd_support fdSupport = {

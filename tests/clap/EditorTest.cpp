@@ -156,7 +156,7 @@ TEST_P(ClapEditor, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Loops, ClapEditor,
                          ::testing::Values(Mode{{true, false, false}, "OwnThread"},
                                            Mode{{true, true, true}, "HostTimerAndDescriptor"}),
-                         [](const ::testing::TestParamInfo<Mode>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Mode>& mode) {
+                             return std::string(mode.param.name);
                          });
 } // namespace

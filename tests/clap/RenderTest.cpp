@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ScoreRender,
                                            BlockCase{1000,
                                                      "several parameter changes in one block"},
                                            BlockCase{4096, "the whole score in two blocks"}),
-                         [](const ::testing::TestParamInfo<BlockCase>& info) {
-                             return "Of" + std::to_string(info.param.block);
+                         [](const ::testing::TestParamInfo<BlockCase>& blockCase) {
+                             return "Of" + std::to_string(blockCase.param.block);
                          });
 
 TEST(Choke, EndsItsKeyAtItsFrameAndLeavesTheOthers) {

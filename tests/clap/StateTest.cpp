@@ -25,7 +25,7 @@ struct Stream {
         if (self->position >= self->failAt) return -1;
         const size_t count =
             std::min({static_cast<size_t>(size), self->piece, self->bytes.size() - self->position});
-        std::memcpy(buffer, self->bytes.data() + self->position, count);
+        if (count > 0) std::memcpy(buffer, self->bytes.data() + self->position, count);
         self->position += count;
         return static_cast<int64_t>(count);
     }
