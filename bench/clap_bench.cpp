@@ -55,13 +55,7 @@ void BM_ClapProcess(benchmark::State& state) {
     float* channels[2] = {left.data(), right.data()};
     clap_audio_buffer output = {channels, nullptr, 2, 0, 0};
     OutputRecorder out;
-    clap_process process = {};
-    process.steady_time = -1;
-    process.frames_count = kFrames;
-    process.audio_outputs = &output;
-    process.audio_outputs_count = 1;
-    process.out_events = out.List();
-    process.in_events = start.List();
+    clap_process process = ProcessRecord(kFrames, &output, start.List(), out.List());
     host.plugin->process(host.plugin, &process);
     process.in_events = changes.List();
     for (int i = 0; i < kWarmUpBlocks; ++i)

@@ -314,6 +314,18 @@ void ClapHost::Stop() {
     started = false;
 }
 
+clap_process ProcessRecord(uint32_t frames, clap_audio_buffer* output, const clap_input_events* in,
+                           const clap_output_events* out) {
+    clap_process process = {};
+    process.steady_time = -1;
+    process.frames_count = frames;
+    process.audio_outputs = output;
+    process.audio_outputs_count = 1;
+    process.in_events = in;
+    process.out_events = out;
+    return process;
+}
+
 int32_t ClapHost::Process(uint32_t frames, EventList* in, OutputRecorder* out,
                           std::vector<float>* left, std::vector<float>* right) {
     left->assign(frames, -1.0f);
@@ -322,13 +334,8 @@ int32_t ClapHost::Process(uint32_t frames, EventList* in, OutputRecorder* out,
     clap_audio_buffer output = {channels, nullptr, 2, 0, ~uint64_t{0}};
     EventList none;
     OutputRecorder ignored;
-    clap_process process = {};
-    process.steady_time = -1;
-    process.frames_count = frames;
-    process.audio_outputs = &output;
-    process.audio_outputs_count = 1;
-    process.in_events = (in ? in : &none)->List();
-    process.out_events = (out ? out : &ignored)->List();
+    clap_process process =
+        ProcessRecord(frames, &output, (in ? in : &none)->List(), (out ? out : &ignored)->List());
     int32_t status = CLAP_PROCESS_ERROR;
     audio.Run([&] { status = plugin->process(plugin, &process); });
     return status;
@@ -354,6 +361,16 @@ double ClapHost::Value(clap_id id) const {
     if (!params || !params->get_value(plugin, id, &value))
         return std::numeric_limits<double>::quiet_NaN();
     return value;
+}
+
+bool ClapHost::TakeEditorOutput(bool processing, OutputRecorder* out) {
+    if (processing) {
+        std::vector<float> left, right;
+        Process(256, nullptr, out, &left, &right);
+    } else if (flushRequests > 0) {
+        Flush(nullptr, out);
+    }
+    return !out->events.empty() && out->events.back().type == CLAP_EVENT_PARAM_GESTURE_END;
 }
 
 void ClapHost::RunLoop(int milliseconds) {

@@ -102,6 +102,10 @@ struct HostOffer {
     bool descriptors = false;
 };
 
+// A process call's record for one stereo output port and the two lists, no transport.
+clap_process ProcessRecord(uint32_t frames, clap_audio_buffer* output, const clap_input_events* in,
+                           const clap_output_events* out);
+
 class ClapHost {
 public:
     explicit ClapHost(HostOffer offer = {});
@@ -128,6 +132,9 @@ public:
     // params flush: on the audio thread while active, else here.
     void Flush(EventList* in, OutputRecorder* out);
     double Value(clap_id id) const; // params get_value; NaN when it fails
+    // One turn of a host collecting the editor's output: a process call while it processes,
+    // else a flush once the plug-in has asked for one. True once a gesture's end has come.
+    bool TakeEditorOutput(bool processing, OutputRecorder* out);
 
     // The host's loop: fires due timers and reads registered descriptors for `milliseconds`,
     // calling on_timer and on_fd on this thread.

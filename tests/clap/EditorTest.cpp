@@ -51,15 +51,7 @@ protected:
     std::vector<OutputEvent> DragMasterVolume(Window editor, bool processing) {
         session.Drag(editor, kMasterX, kMasterY, kMasterX, kMasterY + 32, Button1);
         OutputRecorder out;
-        auto ended = [&] {
-            if (processing) {
-                std::vector<float> left, right;
-                host.Process(256, nullptr, &out, &left, &right);
-            } else if (host.flushRequests > 0) {
-                host.Flush(nullptr, &out);
-            }
-            return !out.events.empty() && out.events.back().type == CLAP_EVENT_PARAM_GESTURE_END;
-        };
+        auto ended = [&] { return host.TakeEditorOutput(processing, &out); };
         EXPECT_TRUE(host.RunLoopUntil(ended)) << "the drag's end reaches the host";
         return out.events;
     }

@@ -49,15 +49,7 @@ protected:
         }
         PostMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(kMasterX, kMasterY + 32));
         OutputRecorder out;
-        auto ended = [&] {
-            if (processing) {
-                std::vector<float> left, right;
-                host.Process(256, nullptr, &out, &left, &right);
-            } else if (host.flushRequests > 0) {
-                host.Flush(nullptr, &out);
-            }
-            return !out.events.empty() && out.events.back().type == CLAP_EVENT_PARAM_GESTURE_END;
-        };
+        auto ended = [&] { return host.TakeEditorOutput(processing, &out); };
         EXPECT_TRUE(PumpUntil(ended, 3000)) << "the drag's end reaches the host";
         return out.events;
     }

@@ -63,11 +63,18 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ScoreRender,
                              return "Of" + std::to_string(blockCase.param.block);
                          });
 
-TEST(Choke, EndsItsKeyAtItsFrameAndLeavesTheOthers) {
+// A plug-in processing at 44100 Hz.
+class Started : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(host.Create(module), nullptr) << module.Error();
+        ASSERT_TRUE(host.Start());
+    }
     ClapModule module;
     ClapHost host;
-    ASSERT_NE(host.Create(module), nullptr);
-    ASSERT_TRUE(host.Start());
+};
+
+TEST_F(Started, AChokeEndsItsKeyAtItsFrame) {
     EventList events;
     events.Param(0, 35, 0.0); // polyphonic
     events.NoteOn(0, 60, 0.8);
@@ -90,11 +97,7 @@ TEST(Choke, EndsItsKeyAtItsFrameAndLeavesTheOthers) {
         ASSERT_EQ(left[i], 0.0f) << "a choke of any key ends both notes, frame " << i;
 }
 
-TEST(Process, UnknownAndShortEventsAreSkippedAndTheBlockStillRenders) {
-    ClapModule module;
-    ClapHost host;
-    ASSERT_NE(host.Create(module), nullptr);
-    ASSERT_TRUE(host.Start());
+TEST_F(Started, UnknownAndShortEventsAreSkippedAndTheBlockStillRenders) {
     EventList events;
     clap_event_note foreign = {};
     foreign.header = {sizeof foreign, 0, 7, CLAP_EVENT_NOTE_ON, 0}; // another event space
