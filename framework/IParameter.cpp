@@ -56,11 +56,16 @@ void IParameter::SetFromNormalized(double normalized) {
     // A host may send NaN or infinity, and a negative x to a fractional power gives NaN:
     // such a value would poison the engine, so it changes nothing.
     if (!std::isfinite(normalized)) return;
-    double v = minimum + (maximum - minimum) * ShapePower(normalized, shape);
-    if (kind != kKindDouble) v = std::floor(v / step + 0.5) * step;
-    v = std::min(v, maximum);
+    const double v = FromNormalized(normalized);
     if (!std::isfinite(v)) return;
     value = v;
+}
+
+double IParameter::FromNormalized(double normalized) const {
+    if (!std::isfinite(normalized)) return std::nan("");
+    double v = minimum + (maximum - minimum) * ShapePower(normalized, shape);
+    if (kind != kKindDouble) v = std::floor(v / step + 0.5) * step;
+    return std::min(v, maximum);
 }
 
 double IParameter::NormalizedValue() const {

@@ -29,6 +29,9 @@ public:
     void AddDisplayText(int32_t value, const char* text);
 
     void SetFromNormalized(double normalized);
+    // The plain value SetFromNormalized would store for `normalized`; reads only the range, so
+    // a host's mapping query needs no lock. NaN for a value that is not finite.
+    double FromNormalized(double normalized) const;
     double NormalizedValue() const; // ToNormalized of the current value
     // The normalised position of a plain value: clamped into the range, then through the shape.
     double ToNormalized(double plain) const;

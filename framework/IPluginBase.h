@@ -145,6 +145,8 @@ public:
     void RenameCurrentProgram(const char* name);
     // Copies program `index`'s name (kPresetNameSize bytes); false outside 0..count-1.
     bool CopyProgramName(int index, char* name);
+    // The current program, read under stateLock: a block's program change may move it.
+    int CurrentProgram();
 
     // --- State, host main thread ---
     // The program chunk (the current values) or the bank chunk (every program, the current one

@@ -138,6 +138,11 @@ bool IPluginBase::CopyProgramName(int index, char* name) {
     return true;
 }
 
+int IPluginBase::CurrentProgram() {
+    LockGuard hold(stateLock);
+    return currentPreset;
+}
+
 void IPluginBase::EditorSize(int* width, int* height) const {
     int w = 0;
     int h = 0;

@@ -4,8 +4,8 @@
 # notes of tests/hosts/kolvane-vestige.mmp into it (a chord, then a melody), and ardour7-export
 # renders the master to WAV. The export must match our own render of the same notes in level and in the
 # melody's pitches.
-# Usage: scripts/ardour-render-check.sh [--type LXVST|LV2] PLUGIN Kolvane.so kolvane-render
-#   PLUGIN is the module file for LXVST (the default), the bundle folder for LV2; Kolvane.so
+# Usage: scripts/ardour-render-check.sh [--type LXVST|LV2|VST3] PLUGIN Kolvane.so kolvane-render
+#   PLUGIN is the module file for LXVST (the default), the bundle folder for LV2 and VST3; Kolvane.so
 #   and kolvane-render make the reference render.
 # Environment: KOLVANE_ARDOUR_DIR (scratch folder, default build-hosts/ardour-<type>).
 set -euo pipefail
@@ -35,6 +35,13 @@ LXVST)
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f "$plugin" \
         >"$work/scan.log" 2>&1 || true
     id=${KOLVANE_ARDOUR_PLUGIN_NAME:-Kolvane}
+    ;;
+VST3)
+    # As for VST: the scanner indexes the bundle into the cache Ardour reads.
+    export VST3_PATH=$(dirname "$plugin")
+    LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$plugin" \
+        >"$work/scan.log" 2>&1 || true
+    id=Kolvane
     ;;
 LV2)
     export LV2_PATH=$(dirname "$plugin")

@@ -286,6 +286,22 @@ TEST(ParameterTable, EveryDefaultLiesInsideItsRange) {
     }
 }
 
+TEST(ParameterTable, FromNormalizedGivesWhatSetFromNormalizedStores) {
+    TestPlugin plugin("0-1 0-2", false);
+    const double positions[] = {0.0, 1e-9, 0.001, 0.25, 0.5, 0.7777, 0.999, 1.0, -0.5, 1.5};
+    for (int i = 0; i < plugin.ParamCount(); ++i) {
+        IParameter& param = *plugin.Param(i);
+        for (double normalized : positions) {
+            const double predicted = param.FromNormalized(normalized);
+            param.SetFromNormalized(normalized);
+            if (!std::isfinite(predicted)) continue;
+            EXPECT_EQ(param.Value(), predicted)
+                << "parameter " << i << " at " << normalized << " stores the mapped value";
+        }
+        EXPECT_TRUE(std::isnan(param.FromNormalized(std::nan("")))) << "NaN maps to NaN";
+    }
+}
+
 TEST(ParameterTable, EachParameterSitsInOneEditorSectionInRuns) {
     const struct {
         int param;

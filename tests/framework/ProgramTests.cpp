@@ -192,6 +192,7 @@ TEST(Programs, SelectingOutOfRangeFailsAndChangesNothing) {
     for (int index : {-1, 128, 100000}) {
         EXPECT_FALSE(HostSelect(plugin, index)) << "program " << index << " does not exist";
         EXPECT_EQ(plugin.CurrentPreset(), 4) << "the current program stays after " << index;
+        EXPECT_EQ(plugin.CurrentProgram(), 4) << "and the core reads it back under the lock";
     }
     EXPECT_TRUE(plugin.ChangedIndices().empty()) << "no parameter was reported changed";
 }

@@ -2,7 +2,7 @@
 -- fed by the "Kolvane Test Notes" generator, with a range marker over its first seconds, and
 -- saves it for ardour7-export. Run by ardour7-lua; reads its settings from the environment:
 -- KOLVANE_SESSION_DIR, KOLVANE_SESSION_NAME, KOLVANE_RATE, KOLVANE_SECONDS,
--- KOLVANE_PLUGIN_TYPE (LXVST or LV2) and KOLVANE_PLUGIN (its name or URI).
+-- KOLVANE_PLUGIN_TYPE (LXVST, LV2 or VST3) and KOLVANE_PLUGIN (its name or URI).
 
 local function setting(name)
     local value = os.getenv(name)

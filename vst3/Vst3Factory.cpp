@@ -1,0 +1,99 @@
+// The factory's class listing and instance creation.
+#include "Vst3Factory.h"
+
+#include "Vst3Component.h"
+#include "Vst3Names.h"
+#include "Vst3Text.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr const char* kAudioModuleClass = "Audio Module Class";
+constexpr uint32_t kDistributable = 1 << 0;
+// Our processor and controller are one object: it cannot be split across processes.
+constexpr uint32_t kClassFlags = 0;
+static_assert((kClassFlags & kDistributable) == 0);
+
+template <typename Info> void FillCommon(Info* info) {
+    std::memcpy(info->cid, kolvane_vst3::kProcessorClassId.bytes, sizeof info->cid);
+    info->cardinality = vst3::kManyInstances;
+    CopyAscii(kAudioModuleClass, info->category, sizeof info->category);
+}
+} // namespace
+
+Vst3Factory* Vst3Factory::Acquire() {
+    static Vst3Factory factory;
+    return &factory;
+}
+
+vst3::tresult VST3_API Vst3Factory::queryInterface(const char* asked, void** object) {
+    if (!object) return vst3::kInvalidArgument;
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IPluginFactory::iid.Matches(asked) ||
+        vst3::IPluginFactory2::iid.Matches(asked) || vst3::IPluginFactory3::iid.Matches(asked)) {
+        *object = this;
+        return vst3::kResultOk;
+    }
+    *object = nullptr;
+    return vst3::kNoInterface;
+}
+
+vst3::tresult VST3_API Vst3Factory::getFactoryInfo(vst3::PFactoryInfo* info) {
+    if (!info) return vst3::kInvalidArgument;
+    *info = {};
+    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
+    CopyAscii(kolvane_vst3::kUrl, info->url, sizeof info->url);
+    info->flags = vst3::kFactoryUnicode;
+    return vst3::kResultOk;
+}
+
+vst3::tresult VST3_API Vst3Factory::getClassInfo(int32_t index, vst3::PClassInfo* info) {
+    if (!info || index != 0) return vst3::kInvalidArgument;
+    *info = {};
+    FillCommon(info);
+    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    return vst3::kResultOk;
+}
+
+vst3::tresult VST3_API Vst3Factory::getClassInfo2(int32_t index, vst3::PClassInfo2* info) {
+    if (!info || index != 0) return vst3::kInvalidArgument;
+    *info = {};
+    FillCommon(info);
+    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    info->classFlags = kClassFlags;
+    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
+    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
+    CopyAscii(kolvane_vst3::kVersion, info->version, sizeof info->version);
+    CopyAscii(kolvane_vst3::kSdkVersion, info->sdkVersion, sizeof info->sdkVersion);
+    return vst3::kResultOk;
+}
+
+vst3::tresult VST3_API Vst3Factory::getClassInfoUnicode(int32_t index, vst3::PClassInfoW* info) {
+    if (!info || index != 0) return vst3::kInvalidArgument;
+    *info = {};
+    FillCommon(info);
+    CopyToUtf16(kolvane_vst3::kName, info->name, 64);
+    info->classFlags = kClassFlags;
+    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
+    CopyToUtf16(kolvane_vst3::kVendor, info->vendor, 64);
+    CopyToUtf16(kolvane_vst3::kVersion, info->version, 64);
+    CopyToUtf16(kolvane_vst3::kSdkVersion, info->sdkVersion, 64);
+    return vst3::kResultOk;
+}
+
+vst3::tresult VST3_API Vst3Factory::createInstance(vst3::FIDString cid, vst3::FIDString asked,
+                                                   void** object) {
+    if (!object) return vst3::kInvalidArgument;
+    *object = nullptr;
+    if (!kolvane_vst3::kProcessorClassId.Matches(cid)) return vst3::kNoInterface;
+    Vst3Component* component = nullptr;
+    try {
+        component = new Vst3Component();
+    } catch (const std::bad_alloc&) {
+        return vst3::kOutOfMemory;
+    }
+    // The caller's reference comes from queryInterface; ours goes.
+    const vst3::tresult result = component->queryInterface(asked, object);
+    component->release();
+    return result;
+}
