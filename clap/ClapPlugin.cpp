@@ -99,15 +99,13 @@ void ClapPlugin::Deactivate() {
 }
 
 bool ClapPlugin::StartProcessing() {
-    ExpectAudioThread();
-    // Its parameter changes between two renders then enter the lock ahead of other threads too.
-    RecursiveLock::MarkAudioThread();
+    EnterAudioRole();
     processing.store(true);
     return true;
 }
 
 void ClapPlugin::StopProcessing() {
-    ExpectAudioThread();
+    EnterAudioRole();
     processing.store(false);
     // Gestures that came after the last block wait for a flush, which only the main thread may
     // ask for.
@@ -115,7 +113,7 @@ void ClapPlugin::StopProcessing() {
 }
 
 void ClapPlugin::Reset() {
-    ExpectAudioThread();
+    EnterAudioRole();
     core->ResetSound();
 }
 
@@ -138,6 +136,14 @@ void ClapPlugin::ExpectMainThread() const {
 
 void ClapPlugin::ExpectAudioThread() const {
     assert(!threadCheck || threadCheck->is_audio_thread(host));
+}
+
+void ClapPlugin::EnterAudioRole() const {
+    ExpectAudioThread();
+    // Any thread may be the audio thread, one call at a time: whichever it is this time, its
+    // parameter changes between two renders enter the lock ahead of other threads, as the
+    // renders themselves do.
+    RecursiveLock::MarkAudioThread();
 }
 
 void ClapPlugin::BeginEdit(int index) {

@@ -74,21 +74,25 @@ private:
         clap_id param = 0;
         double plain = 0.0;
     };
-    // Holds the messages of one run of a block, up to the next event that needs the core
-    // between two renders (a parameter value, a choke) or the block's end.
+    // The messages one run of a block holds (a run ends at the next event that needs the core
+    // between two renders, a parameter value or a choke, or at the block's end); a run with
+    // more hands them to the core in batches.
     static constexpr int kRunMessages = 256;
 
     template <typename Host> const Host* HostExtension(const char* id) const;
     // Debug builds check each call's thread against the host's view, where the host has one.
     void ExpectMainThread() const;
     void ExpectAudioThread() const;
+    // The audio thread's calls: checked, and the calling thread marked as the lock's audio
+    // thread.
+    void EnterAudioRole() const;
 
     // Processing (ClapProcess.cpp), audio thread.
     void ApplyEvent(const clap_event_header* event, uint32_t frames, float** outputs);
-    void QueueNote(const clap_event_note* note, uint32_t runTime, bool on);
+    void QueueNote(const clap_event_note* note, uint32_t time, bool on);
     void QueueMessage(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
-    // Renders from the run's start up to `time`, with the messages due before it; the ones due
-    // at `time` start the next run.
+    // Renders from the run's start up to `time`, with the messages due before it; inside a
+    // block the ones due at `time` start the next run, at its end every one is played.
     void RenderRun(uint32_t time, float** outputs, bool blockEnd);
     void ApplyParamValue(const clap_event_param_value* event);
     void SendGestures(const clap_output_events* out);

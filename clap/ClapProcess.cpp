@@ -34,7 +34,7 @@ bool Push(const clap_output_events* out, const clap_event_header& event) {
 } // namespace
 
 int32_t ClapPlugin::Process(const clap_process* process) {
-    ExpectAudioThread();
+    EnterAudioRole();
     if (!process || !active || process->frames_count > spareChannel.size())
         return CLAP_PROCESS_ERROR;
     const uint32_t frames = process->frames_count;
@@ -145,7 +145,7 @@ void ClapPlugin::ApplyParamValue(const clap_event_param_value* event) {
 
 void ClapPlugin::Flush(const clap_input_events* in, const clap_output_events* out) {
     if (active) {
-        ExpectAudioThread();
+        EnterAudioRole();
     } else {
         ExpectMainThread();
     }
