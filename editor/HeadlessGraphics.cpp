@@ -14,3 +14,11 @@ void HeadlessGraphics::CloseEditorWindow() {}
 void* HeadlessGraphics::NativeWindow() const {
     return nullptr;
 }
+
+void HeadlessGraphics::SetHostRunsEvents(bool) {}
+
+int HeadlessGraphics::EventDescriptor() const {
+    return -1;
+}
+
+void HeadlessGraphics::RunHostEvents() {}

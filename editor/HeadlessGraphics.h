@@ -3,6 +3,7 @@
 
 #include "IGraphics.h"
 
+// Whoever paints opens the surface first (OpenSurface): no window ever does it here.
 class HeadlessGraphics : public IGraphics {
 public:
     using IGraphics::IGraphics;
@@ -13,4 +14,8 @@ public:
     void* OpenEditorWindow(void* parent) override;
     void CloseEditorWindow() override;
     void* NativeWindow() const override;
+    // No window, so no events for any loop to run.
+    void SetHostRunsEvents(bool hostRuns) override;
+    int EventDescriptor() const override;
+    void RunHostEvents() override;
 };

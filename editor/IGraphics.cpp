@@ -9,6 +9,7 @@
 #include "SysBitmap.h"
 
 #include <algorithm>
+#include <new>
 
 IGraphics::IGraphics(IPluginBase* owner, int editorWidth, int editorHeight, int rate)
     : plugin(owner), width(editorWidth), height(editorHeight), frameRate(rate) {}
@@ -30,9 +31,27 @@ void IGraphics::SetControlsFromParam(int index, double value, bool isNormalized)
         control->ReceivePluginValue(value);
 }
 
-void IGraphics::CreateSurface() {
+void IGraphics::EditorSize(int* editorWidth, int* editorHeight) const {
+    if (editorWidth) *editorWidth = width;
+    if (editorHeight) *editorHeight = height;
+}
+
+int IGraphics::TimerMilliseconds() const {
+    return 1000 / std::max(1, frameRate);
+}
+
+bool IGraphics::OpenSurface() {
+    if (!surface) {
+        surface = new (std::nothrow) SysBitmap(width, height);
+        if (surface && !surface->Pixels()) CloseSurface();
+    }
+    MarkAllControlsDirty();
+    return surface != nullptr;
+}
+
+void IGraphics::CloseSurface() {
     delete surface;
-    surface = new SysBitmap(width, height);
+    surface = nullptr;
 }
 
 ImageBitmap* IGraphics::LoadPngResource(int id, const char* path) {
@@ -100,6 +119,7 @@ bool IGraphics::CollectDirtyRegion(IPixelRect* region) {
 // Later controls compose over earlier ones; the background at index 0 is copied, so each
 // paint starts from opaque pixels and needs no clearing.
 bool IGraphics::PaintRegion(const IPixelRect& region) {
+    if (!surface) return false;
     if (controls.empty()) return true;
     paintRegion = region;
     for (IControl* control : controls) {

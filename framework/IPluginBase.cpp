@@ -157,7 +157,6 @@ void IPluginBase::AttachEditor(IGraphics* graphics) {
     for (int i = 0; i < ParamCount(); ++i) {
         Binding(graphics)->SetControlsFromParam(i, Param(i)->NormalizedValue(), true);
     }
-    Binding(graphics)->CreateSurface();
     editor = graphics;
 }
 

@@ -84,9 +84,11 @@ public:
     // ===== The core: what every face calls =====
     // Thread roles: the host main thread (instantiation, activation, state, programs, texts, the
     // editor's opening and closing), the audio thread (processing, and the MIDI and parameter
-    // changes of a block) and the window thread (the open editor's input). Each operation takes
-    // stateLock itself for as long as it touches the instance; a face never holds the lock
-    // around one. Each runs in the plug-in's own floating-point mode (FloatMode.h).
+    // changes of a block) and the window thread (the open editor's input: on win32 the thread
+    // that opened it; on x11 the editor's own event thread, or the host main thread when the
+    // host's loop runs the editor's events). Each operation takes stateLock itself for as long
+    // as it touches the instance; a face never holds the lock around one. Each runs in the
+    // plug-in's own floating-point mode (FloatMode.h).
 
     // --- Lifecycle, host main thread ---
     // Once, before anything else: announces every parameter to the engine.
@@ -119,7 +121,7 @@ public:
     void ChokeNote(int note);
     // Audio thread, first in a call whose parameter changes a face applies before its first
     // process call: from then on the thread's entries go ahead of other threads'.
-    void MarkAudioThread() { RecursiveLock::MarkAudioThread(); }
+    void MarkAudioThread() { stateLock.MarkAudioThread(); }
 
     // --- Parameters, any thread ---
     // Each clamps and stores the value, shows it in the editor and runs ParamChanged; the host
@@ -225,7 +227,7 @@ public:
     virtual int HostKind() { return hostKind; }
     virtual void HostSpecificSetup() {}
     // Construction thread, from the editor layout: takes stateLock itself and shows every
-    // parameter in the editor.
+    // parameter in the editor (which makes its drawing surface only when its window opens).
     virtual void AttachEditor(IGraphics* graphics);
     // From the base's QueueMidi: as QueueMidi, stateLock held. Calls the host.
     virtual bool SendMidiToHost(const MidiMessage* message);

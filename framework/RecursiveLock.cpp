@@ -9,18 +9,14 @@ constexpr int kAudioSpins = 1000;
 // 1 ms. A thread asleep on the mutex makes its holder's release a system call, and the audio
 // thread leaves the lock several times a block: it must find nobody asleep on it.
 constexpr int kHostTries = 2000;
-
-// Whether the calling thread is an audio thread of any instance: hosts that spread their blocks
-// over worker threads call from several, and each of them enters ahead.
-thread_local bool t_audioThread = false;
 } // namespace
 
 void RecursiveLock::MarkAudioThread() {
-    t_audioThread = true;
+    audioThread.store(CurrentThreadToken(), std::memory_order_relaxed);
 }
 
 void RecursiveLock::EnterForAudio() {
-    t_audioThread = true;
+    MarkAudioThread();
     Enter();
 }
 
@@ -31,7 +27,7 @@ void RecursiveLock::Enter() {
         ++depth;
         return;
     }
-    if (t_audioThread) {
+    if (audioThread.load(std::memory_order_relaxed) == self) {
         EnterAhead(self);
         return;
     }

@@ -16,20 +16,20 @@ public:
     RecursiveLock(const RecursiveLock&) = delete;
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
-    // Process calls: marks the caller as an audio thread and enters ahead of other threads.
+    // Process calls: marks the caller as the audio thread and enters ahead of other threads.
     // It waits at most for the hold in progress.
     void EnterForAudio();
-    // Every other entry. A thread marked as an audio thread (by a process call or
-    // MarkAudioThread, on any instance: hosts may move blocks between worker threads) enters
-    // ahead as in EnterForAudio; other threads first let a waiting audio thread have its turn.
+    // Every other entry. The audio thread (the latest to make a process call or to mark itself:
+    // hosts may move blocks between worker threads) enters ahead as in EnterForAudio; other
+    // threads first let a waiting audio thread have its turn.
     void Enter();
     // Takes the lock only when that needs no waiting and no audio thread waits; true when it
     // is now held.
     bool TryEnter();
     void Leave();
-    // Marks the calling thread as an audio thread before its first process call, so that the
+    // Marks the calling thread as the audio thread before its process call, so that the
     // parameter changes a face applies ahead of that call enter ahead too.
-    static void MarkAudioThread();
+    void MarkAudioThread();
 
 private:
     void EnterAhead(uintptr_t self);
@@ -42,6 +42,9 @@ private:
     std::atomic<uintptr_t> owner{0};  // the holder's token, 0 when free
     int depth = 0;                    // the holder's entries; only the holder touches it
     std::atomic<int> audioWaiting{0}; // audio-thread entries announced and not yet in
+    // The audio thread's token. Kept here, not in a thread-local: the module's code keeps off
+    // dynamic TLS, which sanitizers lose track of once a host unloads the module.
+    std::atomic<uintptr_t> audioThread{0};
 };
 
 // Holds a RecursiveLock for the lifetime of a scope.

@@ -11,45 +11,40 @@ class IControl;
 class IPluginBase;
 class SysBitmap;
 
-// One per plug-in instance, built during construction and alive as long as the instance.
-// The framework reaches it only through IEditorBinding, so it links without the editor. The
-// window layer (win32/, x11/) derives from it.
+// One per plug-in instance, built during construction and alive as long as the instance; its
+// drawing surface exists only while the editor is open. The framework reaches it only through
+// IEditorBinding, so it links without the editor. The window layer (win32/, x11/) derives
+// from it.
 class IGraphics : public IEditorBinding {
 public:
     IGraphics(IPluginBase* plugin, int width, int height, int frameRate);
-    ~IGraphics() override; // deletes the controls last to first, then the surface
+    ~IGraphics() override; // deletes the controls last to first, then a surface still open
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
-    // --- Called by the plug-in (IEditorBinding), with stateLock held ---
+    // --- Called by the plug-in (IEditorBinding) ---
     void SetControlsFromParam(int index, double value, bool isNormalized) override;
-    void CreateSurface() override;
-    void EditorSize(int* editorWidth, int* editorHeight) const override {
-        *editorWidth = width;
-        *editorHeight = height;
-    }
-    void SetHostRunsEvents(bool) override {}
-    int EventDescriptor() const override { return -1; }
-    int TimerMilliseconds() const override { return 1000 / (frameRate > 0 ? frameRate : 1); }
-    void RunHostEvents() override {}
+    void EditorSize(int* width, int* height) const override;
+    int TimerMilliseconds() const override;
+    // The window operations of IEditorBinding (open, close, native window, the host's loop)
+    // are the window layer's (win32/, x11/).
 
     // --- Window layer: implemented per platform ---
     // Shows a painted region of the surface in the window. Window thread, from PaintRegion,
     // without stateLock on both window layers; it neither takes nor needs the lock.
     virtual bool PresentRegion(const IPixelRect& region) = 0;
-    // Opens the window inside the host's window `parent`; null when no window opened. Host
-    // thread, stateLock held (effEditOpen); the window thread starts running the window here.
-    void* OpenEditorWindow(void* parent) override = 0;
-    // Host thread: effEditClose with stateLock held, or the instance's teardown without it.
-    // Also from win32's own WM_CLOSE on the window thread. Returns once the window thread has
-    // stopped touching the editor.
-    void CloseEditorWindow() override = 0;
-    // The open window's native handle, or null. No caller in this product: ask on the host
-    // thread that opens and closes the window.
-    void* NativeWindow() const override = 0;
     // Decodes an image from the module's resources; null when missing or undecodable.
     // Construction thread, from LoadFilmstrip, without stateLock (the image cache has its own).
     virtual ImageBitmap* LoadPngResource(int id, const char* path);
+
+    // --- The drawing surface ---
+    // Only an open editor needs it: the window layer makes it when the window opens and frees
+    // it when it closes; headless painting (snapshots, tests) opens one itself. Call them on the
+    // thread that paints, while nothing paints. OpenSurface keeps a surface that exists, marks
+    // every control dirty (a new surface holds nothing yet) and is false when no surface could
+    // be made.
+    bool OpenSurface();
+    void CloseSurface();
 
     // --- Building (editor layout, construction thread) ---
     IFilmstrip LoadFilmstrip(int id, const char* path, int frameCount);
@@ -63,6 +58,7 @@ public:
                    const IBlend* blend);
     // The bounding box of every control that needs painting; false when none does.
     bool CollectDirtyRegion(IPixelRect* region);
+    // False, with nothing painted and every control still dirty, while there is no surface.
     bool PaintRegion(const IPixelRect& region);
     void MarkAllControlsDirty();
 
@@ -83,7 +79,7 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     int FrameRate() const { return frameRate; }
-    SysBitmap* Surface() const { return surface; }
+    SysBitmap* Surface() const { return surface; } // null while no surface is open
     IPluginBase* Plugin() const { return plugin; }
     int ControlCount() const { return static_cast<int>(controls.size()); }
     IControl* Control(int index) const { // null outside the list

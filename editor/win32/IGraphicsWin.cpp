@@ -93,17 +93,17 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
         h = old.bottom - old.top;
         CloseEditorWindow();
     }
-    if (!hostParent) return nullptr; // a child window needs a parent
+    if (!hostParent || !OpenSurface()) return nullptr; // a child window needs a parent
     UseWindowClass(moduleHandle, WindowProc);
     timerRate = frameRate;
     HWND created = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_CHILD | WS_VISIBLE, x, y, w, h,
                                    hostParent, nullptr, moduleHandle, this);
     if (!created) {
         ReleaseWindowClass(moduleHandle);
+        CloseSurface();
         return nullptr;
     }
     window = created;
-    MarkAllControlsDirty();
     return window;
 }
 
@@ -112,12 +112,21 @@ void IGraphicsWin::CloseEditorWindow() {
     DestroyWindow(window); // the timer dies with it
     window = nullptr;
     ReleaseWindowClass(moduleHandle);
+    CloseSurface();
     EndGesture(); // a button still held: its release will never reach the editor
 }
 
 void* IGraphicsWin::NativeWindow() const {
     return window;
 }
+
+void IGraphicsWin::SetHostRunsEvents(bool) {}
+
+int IGraphicsWin::EventDescriptor() const {
+    return -1;
+}
+
+void IGraphicsWin::RunHostEvents() {}
 
 bool IGraphicsWin::PresentRegion(const IPixelRect& region) {
     if (!window) return true;

@@ -5,16 +5,15 @@
 
 #include <windows.h>
 
-// Opens the editor inside the window a host passes with effEditOpen, repaints the dirty
-// controls from a timer, turns mouse and key messages into the core's gestures and passes
-// every key on to the host. Images come from the core's LoadPngResource, which reads the
-// "PNG" resources of this module.
+// Opens the editor inside the window a host passes, repaints the dirty controls from a timer,
+// turns mouse and key messages into the core's gestures and passes every key on to the host.
+// Images come from the core's LoadPngResource, which reads the "PNG" resources of this module.
 //
-// Everything here runs on the thread that opened the window: the host's thread for
-// effEditOpen and effEditClose (stateLock held by the dispatcher), and the window procedure
-// with its timer and input on that same thread. The timer and WM_PAINT collect, paint and
-// copy without stateLock; a gesture takes it in the core only for the step that changes a
-// control.
+// Everything here runs on the thread that opened the window: the host's main thread opens and
+// closes it (with stateLock held or not), and the window procedure with its timer and input
+// runs on that same thread, fed by the host's message loop whatever the plug-in format. The
+// timer and WM_PAINT collect, paint and copy without stateLock; a gesture takes it in the core
+// only for the step that changes a control.
 class IGraphicsWin : public IGraphics {
 public:
     IGraphicsWin(IPluginBase* plugin, int width, int height, int frameRate);
@@ -22,13 +21,18 @@ public:
 
     // Called by PaintRegion inside WM_PAINT: copies `region` of the surface to the window.
     bool PresentRegion(const IPixelRect& region) override;
-    // Called by effEditOpen with stateLock held: opens the window inside `parent` (an HWND)
-    // and returns it, or null. Re-opening while open keeps the place and size the host gave.
+    // Host main thread: opens the window and its surface inside `parent` (an HWND) and returns
+    // it, or null. Re-opening while open keeps the place and size the host gave.
     void* OpenEditorWindow(void* parent) override;
-    // Called by effEditClose (stateLock held), WM_CLOSE, a re-open and the destructor: destroys
-    // the window and ends a gesture it cut off; controls, values and the surface stay.
+    // Host main thread, WM_CLOSE, a re-open and the destructor: destroys the window, frees the
+    // surface and ends a gesture it cut off; controls and values stay.
     void CloseEditorWindow() override;
     void* NativeWindow() const override; // the open window's HWND, or null
+    // The messages always come through the host's loop: there is no descriptor (-1) and
+    // nothing to run, whatever the host asks for.
+    void SetHostRunsEvents(bool hostRuns) override;
+    int EventDescriptor() const override;
+    void RunHostEvents() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,8 @@
-// The Linux editor window: the child X window, its event thread, input and painting.
+// The Linux editor window: the child X window, its event thread or the host's loop, input and
+// painting.
 #include "IGraphicsX11.h"
+
+#include "PlainMutex.h"
 
 #include "IPluginBase.h"
 #include "SysBitmap.h"
@@ -23,8 +26,21 @@ constexpr int kLockRetryMilliseconds = 1;
 // Bounds the walk up the host's window tree.
 constexpr int kMaxTreeDepth = 64;
 
-// The editor whose window the current thread serves; null on every other thread.
-thread_local const IGraphicsX11* servedEditor = nullptr;
+// Marks the calling thread as the one serving `editor`'s window for a scope. A member, not a
+// thread-local: the module's code keeps off dynamic TLS, which sanitizers lose track of once a
+// host unloads the module.
+class ServingScope {
+public:
+    explicit ServingScope(std::atomic<uintptr_t>& serving)
+        : marked(serving), previous(serving.exchange(CurrentThreadToken())) {}
+    ~ServingScope() { marked.store(previous); }
+    ServingScope(const ServingScope&) = delete;
+    ServingScope& operator=(const ServingScope&) = delete;
+
+private:
+    std::atomic<uintptr_t>& marked;
+    uintptr_t previous;
+};
 
 Window WindowOf(void* handle) {
     return static_cast<Window>(reinterpret_cast<uintptr_t>(handle));
@@ -63,6 +79,14 @@ void* IGraphicsX11::NativeWindow() const {
     return HandleOf(window);
 }
 
+void IGraphicsX11::SetHostRunsEvents(bool hostRuns) {
+    hostRunsEvents = hostRuns;
+}
+
+int IGraphicsX11::EventDescriptor() const {
+    return hostLoop.Descriptor();
+}
+
 // --- Opening and closing (host thread) ---
 
 void* IGraphicsX11::OpenEditorWindow(void* parent) {
@@ -73,20 +97,23 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
         CloseEditorWindow();
     }
     hostParent = newParent;
-    if (!hostParent || !surface) return nullptr;
-    if (!CreateWindowResources(placement) || !StartEventThread()) {
+    if (!hostParent || !OpenSurface()) return nullptr;
+    if (!CreateWindowResources(placement) || !StartServing()) {
         ReleaseWindowResources();
+        CloseSurface();
         return nullptr;
     }
-    MarkAllControlsDirty();
     return HandleOf(window);
 }
 
 void IGraphicsX11::CloseEditorWindow() {
     bool wasOpen = window != 0;
     StopEventThread();
+    hostLoop.Close();
     ReleaseWindowResources();
-    if (wasOpen) EndGesture(); // a button still held: its release will never come
+    if (!wasOpen) return;
+    CloseSurface();
+    EndGesture(); // a button still held: its release will never come
 }
 
 // At the parent's corner, at the editor's size.
@@ -133,8 +160,6 @@ bool IGraphicsX11::CreateWindowResources(const Placement& placement) {
     // A parent id that names no window, or one that cannot hold ours, fails here.
     if (X11Connection::TakeError(display) != 0) return false;
     if (!image.Create(display, window, surface)) return false;
-    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd < 0) return false;
     windowAlive = true;
     captured = false;
     clicks.Reset();
@@ -155,7 +180,15 @@ void IGraphicsX11::ReleaseWindowResources() {
     windowAlive = false;
 }
 
+// The host's loop if it asked to run the events, else a thread of the editor's own.
+bool IGraphicsX11::StartServing() {
+    if (hostRunsEvents) return hostLoop.Open(ConnectionNumber(display), TimerMilliseconds());
+    return StartEventThread();
+}
+
 bool IGraphicsX11::StartEventThread() {
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) return false;
     stopRequested.store(false);
     threadRunning =
         pthread_create(&eventThread, nullptr, &IGraphicsX11::EventThreadMain, this) == 0;
@@ -181,8 +214,8 @@ void* IGraphicsX11::EventThreadMain(void* editor) {
 
 void IGraphicsX11::RunEventLoop() {
     using Clock = std::chrono::steady_clock;
-    servedEditor = this;
-    const auto period = std::chrono::milliseconds(1000 / std::max(1, frameRate));
+    ServingScope serving(servingThread);
+    const auto period = std::chrono::milliseconds(TimerMilliseconds());
     auto nextTick = Clock::now() + period;
     while (!stopRequested.load()) {
         auto now = Clock::now();
@@ -191,15 +224,10 @@ void IGraphicsX11::RunEventLoop() {
             nextTick += period;
             if (nextTick < now) nextTick = now + period; // a late tick is not caught up
         }
-        while (!stopRequested.load() && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            HandleEvent(event);
-        }
+        HandleQueuedEvents();
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTick - Clock::now());
         WaitForWork(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
     }
-    servedEditor = nullptr;
 }
 
 // Sleeps until the server sends something, the closer wakes the thread or the time is up.
@@ -208,10 +236,32 @@ void IGraphicsX11::WaitForWork(int timeoutMilliseconds) {
     poll(waits, 2, timeoutMilliseconds);
 }
 
-// stateLock without ever blocking: the closer holds it while it waits for this thread, so
-// the thread keeps trying only until a stop is asked for, and then gives up.
+// --- Serving the window: the event thread, or the host's main thread ---
+
+void IGraphicsX11::RunHostEvents() {
+    if (!hostLoop.IsOpen()) return; // closed, or the editor's own thread serves the window
+    ServingScope serving(servingThread);
+    if (hostLoop.TakeTick()) Tick();
+    HandleQueuedEvents();
+}
+
+// Events in the order they came, until none is left, a stop is asked for or one must wait.
+void IGraphicsX11::HandleQueuedEvents() {
+    while (!stopRequested.load() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (HandleEvent(event)) continue;
+        XPutBackEvent(display, &event); // first in the queue again, for the next call
+        return;
+    }
+}
+
+// stateLock without ever blocking. The host's main thread tries once: it must not wait for
+// the audio thread, and its next call tries again. The closer holds the lock while it waits
+// for the event thread, so that thread keeps trying only until a stop is asked for.
 bool IGraphicsX11::EnterStateLock() {
     if (!plugin) return true;
+    if (hostLoop.IsOpen()) return plugin->StateLock().TryEnter();
     while (!stopRequested.load()) {
         if (plugin->StateLock().TryEnter()) return true;
         pollfd wake = {wakeFd, POLLIN, 0};
@@ -231,36 +281,32 @@ void IGraphicsX11::Tick() {
 
 // Only this thread paints into the surface, so what it puts cannot change meanwhile.
 bool IGraphicsX11::PresentRegion(const IPixelRect& region) {
-    if (servedEditor == this && windowAlive) image.Put(region);
+    if (servingThread.load() == CurrentThreadToken() && windowAlive) image.Put(region);
     return true;
 }
 
-void IGraphicsX11::HandleEvent(XEvent& event) {
-    if (event.xany.window != window) return;
+bool IGraphicsX11::HandleEvent(XEvent& event) {
+    if (event.xany.window != window) return true;
     switch (event.type) {
     case Expose:
         OnExpose(event.xexpose);
-        break;
+        return true;
     case ButtonPress:
-        OnButtonPress(event.xbutton);
-        break;
+        return OnButtonPress(event.xbutton);
     case ButtonRelease:
-        OnButtonRelease(event.xbutton);
-        break;
+        return OnButtonRelease(event.xbutton);
     case MotionNotify:
-        OnMotion(event.xmotion);
-        break;
+        return OnMotion(event.xmotion);
     case KeyPress:
-        OnKeyPress(event.xkey);
-        break;
+        return OnKeyPress(event.xkey);
     case KeyRelease:
         ForwardKeyToHost(event.xkey);
-        break;
+        return true;
     case DestroyNotify: // the host destroyed its window, and ours with it
         windowAlive = false;
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
 }
 
@@ -277,56 +323,63 @@ void IGraphicsX11::OnExpose(const XExposeEvent& event) {
 
 // Input runs under stateLock, so a host callback from this thread (begin-edit, automate,
 // end-edit) never meets a host thread inside one of the plug-in's calls: a host that takes
-// its own lock around effEditClose cannot deadlock against it.
-void IGraphicsX11::OnButtonPress(const XButtonEvent& event) {
+// its own lock around closing the editor cannot deadlock against it. The lock comes before
+// anything of the event is done, so an event that waits for it is later handled whole.
+bool IGraphicsX11::OnButtonPress(const XButtonEvent& event) {
+    if (event.button > Button5) return true; // the horizontal wheel and extra buttons
+    if (!EnterStateLock()) return false;
     if (event.button == Button4 || event.button == Button5) {
-        if (!EnterStateLock()) return;
         // Button 4 is the wheel turned away from the user: one positive notch.
         HandleMouseWheel(event.x, event.y, MouseFlagsOf(event.state),
                          event.button == Button4 ? 1 : -1);
-        LeaveStateLock();
-        return;
+    } else {
+        PressButton(event);
     }
-    if (event.button > Button3) return; // the horizontal wheel and extra buttons
+    LeaveStateLock();
+    return true;
+}
+
+void IGraphicsX11::PressButton(const XButtonEvent& event) {
     bool isDouble = clicks.Press(event.button, event.time, event.x, event.y);
     if (isDouble && event.button != Button1) return; // a quick second right or middle press
     IMouseFlags flags = MouseFlagsOf(StateAfterButton(event.state, event.button, true));
-    if (!isDouble) {
-        XSetInputFocus(display, window, RevertToParent, event.time);
-        captured = true; // X's implicit grab now sends every motion to this window
-    }
-    if (!EnterStateLock()) return;
-    if (isDouble)
+    if (isDouble) {
         HandleDoubleClick(event.x, event.y, flags);
-    else
-        HandleMouseDown(event.x, event.y, flags);
-    LeaveStateLock();
+        return;
+    }
+    XSetInputFocus(display, window, RevertToParent, event.time);
+    captured = true; // X's implicit grab now sends every motion to this window
+    HandleMouseDown(event.x, event.y, flags);
 }
 
-void IGraphicsX11::OnButtonRelease(const XButtonEvent& event) {
-    if (event.button < Button1 || event.button > Button3) return;
+bool IGraphicsX11::OnButtonRelease(const XButtonEvent& event) {
+    if (event.button < Button1 || event.button > Button3) return true;
+    if (!EnterStateLock()) return false;
     captured = false;
-    if (!EnterStateLock()) return;
     HandleMouseUp(event.x, event.y,
                   MouseFlagsOf(StateAfterButton(event.state, event.button, false)));
     LeaveStateLock();
+    return true;
 }
 
-void IGraphicsX11::OnMotion(const XMotionEvent& event) {
-    if (!captured || !(event.state & (Button1Mask | Button3Mask))) return;
-    if (!EnterStateLock()) return;
+bool IGraphicsX11::OnMotion(const XMotionEvent& event) {
+    if (!captured || !(event.state & (Button1Mask | Button3Mask))) return true;
+    if (!EnterStateLock()) return false;
     HandleMouseDrag(event.x, event.y, MouseFlagsOf(event.state));
     LeaveStateLock();
+    return true;
 }
 
-void IGraphicsX11::OnKeyPress(XKeyEvent& event) {
+bool IGraphicsX11::OnKeyPress(XKeyEvent& event) {
     IKeyCode key = EditorKeyCode(XLookupKeysym(&event, 0));
     bool consumed = false;
-    if (key != KeyNone && EnterStateLock()) {
+    if (key != KeyNone) {
+        if (!EnterStateLock()) return false;
         consumed = HandleKeyDown(event.x, event.y, key);
         LeaveStateLock();
     }
     if (!consumed) ForwardKeyToHost(event);
+    return true;
 }
 
 // Sends the key on to the host's top-level window as it came, so host shortcuts keep working

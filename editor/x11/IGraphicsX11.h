@@ -1,7 +1,9 @@
-// The editor window on Linux: a child of the host's X window, with an event thread of its own.
+// The editor window on Linux: a child of the host's X window, served by its own event thread
+// or by the host's loop.
 #pragma once
 
 #include "IGraphics.h"
+#include "X11HostLoop.h"
 #include "X11Input.h"
 #include "X11SurfaceImage.h"
 
@@ -9,31 +11,39 @@
 #include <atomic>
 #include <pthread.h>
 
-// Opens the editor as a borderless child of the window the host passes with effEditOpen. X has
-// no window procedure on the host's thread, so each open editor owns a connection and a thread
-// that runs the event loop and the repaint timer (every trunc(1000 / frameRate) ms), whether or
-// not the host sends effEditIdle. That thread paints, collects dirty controls and uploads
-// without stateLock. It takes the lock only to handle an input event (the gesture's steps and
-// its host notifications), with a try-lock that gives up once a close is asked for:
-// effEditClose arrives with the lock held and waits for the thread to end.
+// Opens the editor as a borderless child of the window the host passes. Each open editor owns
+// a connection to the server. X has no window procedure on the host's thread, so by default
+// that connection gets a thread of its own that runs the event loop and the repaint timer
+// (every trunc(1000 / frameRate) ms), whatever the host does meanwhile. A host with a loop of
+// its own (SetHostRunsEvents) instead watches EventDescriptor and runs a timer, and each
+// RunHostEvents call on its main thread does that work: no thread is started then.
+// Whichever thread serves the window paints, collects dirty controls and uploads without
+// stateLock. It takes the lock only to handle an input event (the gesture's steps and its host
+// notifications), and only with a try: the event thread retries until a close is asked for
+// (the closer may hold the lock while it waits for the thread to end), the host's main thread
+// leaves the event queued for its next call.
 class IGraphicsX11 : public IGraphics {
 public:
     IGraphicsX11(IPluginBase* plugin, int width, int height, int frameRate);
     ~IGraphicsX11() override; // closes the window first
 
-    // Called by PaintRegion. On the event thread it puts the region on the window; elsewhere,
-    // or with no window, it does nothing.
+    // Called by PaintRegion. On the thread serving the window it puts the region on the
+    // window; elsewhere, or with no window, it does nothing.
     bool PresentRegion(const IPixelRect& region) override;
-    // effEditOpen, host thread, stateLock held. `parent` is the host window's XID. Null for a
+    // Host main thread, stateLock held or not. `parent` is the host window's XID. Null for a
     // null or unusable parent, no X server or no surface; the host's process never dies of it.
     // An open window is re-created at its place inside the parent and at its size.
     void* OpenEditorWindow(void* parent) override;
-    // effEditClose and destruction, stateLock held or not: ends the event thread and frees the
-    // window, its image and the connection, then ends a gesture the closing cut off (its
-    // end-edit goes to the host from this thread). Controls, values and surface stay.
+    // Host main thread (and destruction), stateLock held or not: ends the event thread, frees
+    // the window, its image, the connection and the surface, then ends a gesture the closing
+    // cut off (its end-edit goes to the host from this thread). Controls and values stay.
     void CloseEditorWindow() override;
     // The editor window's XID as a pointer, null while closed.
     void* NativeWindow() const override;
+    void SetHostRunsEvents(bool hostRuns) override;
+    // The host loop's epoll descriptor: the X connection and the repaint timer.
+    int EventDescriptor() const override;
+    void RunHostEvents() override;
 
 private:
     struct Placement {
@@ -48,6 +58,7 @@ private:
     Placement PlacementIn(Window parent);
     bool CreateWindowResources(const Placement& placement);
     void ReleaseWindowResources();
+    bool StartServing();
     bool StartEventThread();
     void StopEventThread();
 
@@ -55,15 +66,20 @@ private:
     static void* EventThreadMain(void* editor);
     void RunEventLoop();
     void WaitForWork(int timeoutMilliseconds);
+
+    // Serving the window, on the event thread or the host's main thread. An input handler
+    // returns false when the event must wait for stateLock: it is then put back, unhandled.
+    void HandleQueuedEvents();
     bool EnterStateLock();
     void LeaveStateLock();
     void Tick();
-    void HandleEvent(XEvent& event);
+    bool HandleEvent(XEvent& event);
     void OnExpose(const XExposeEvent& event);
-    void OnButtonPress(const XButtonEvent& event);
-    void OnButtonRelease(const XButtonEvent& event);
-    void OnMotion(const XMotionEvent& event);
-    void OnKeyPress(XKeyEvent& event);
+    bool OnButtonPress(const XButtonEvent& event);
+    void PressButton(const XButtonEvent& event);
+    bool OnButtonRelease(const XButtonEvent& event);
+    bool OnMotion(const XMotionEvent& event);
+    bool OnKeyPress(XKeyEvent& event);
     void ForwardKeyToHost(XKeyEvent& event);
     Window HostTopLevel();
 
@@ -74,8 +90,11 @@ private:
     pthread_t eventThread = {};
     bool threadRunning = false;
     std::atomic<bool> stopRequested{false};
+    std::atomic<uintptr_t> servingThread{0}; // the thread serving the window now, else 0
+    bool hostRunsEvents = false;             // asked for the next open
+    X11HostLoop hostLoop;                    // open while the host's loop serves the open window
 
-    // Owned by the event thread while it runs.
+    // Owned by the thread serving the window while it is open.
     X11SurfaceImage image;
     ClickTracker clicks;
     bool captured = false; // a press began a gesture; its release ends it

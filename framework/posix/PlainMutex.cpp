@@ -39,15 +39,13 @@ void PlainMutex::Unlock() {
 }
 
 uintptr_t CurrentThreadToken() {
-    // The address of a thread-local object: distinct for every thread alive, and free to read.
-    static thread_local char token;
-    return reinterpret_cast<uintptr_t>(&token);
+    // The thread's own descriptor: distinct for every thread alive, never 0, and a plain read.
+    return static_cast<uintptr_t>(pthread_self());
 }
 
 void YieldThread() {
     sched_yield();
 }
-
 
 void SpinPause() {
     _mm_pause();

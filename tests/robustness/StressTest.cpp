@@ -215,10 +215,11 @@ std::vector<Target> BoundControls(IGraphics& graphics) {
 }
 
 // Gestures as the window layer delivers them, and painting as its timer does, without the
-// plug-in's lock: control values and paint flags cross threads on their own.
+// plug-in's lock: control values and paint flags cross threads on their own. The surface is
+// this thread's, as an open window's is its window thread's.
 void EditorThread(Instance& instance, Clock::time_point end, Counts& counts) {
     IGraphics* graphics = instance.plugin->Editor();
-    if (!graphics) return;
+    if (!graphics || !graphics->OpenSurface()) return;
     const std::vector<Target> targets = BoundControls(*graphics);
     if (targets.empty()) return;
     std::mt19937 random(4);

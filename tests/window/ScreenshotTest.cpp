@@ -1,95 +1,12 @@
 // What the editor window shows equals what an in-process editor paints in the same state.
 #include "EditedInstance.h"
 
-#include "IGraphics.h"
-#include "Kolvane.h"
-#include "PngCodec.h"
-#include "SysBitmap.h"
+#include "WindowPicture.h"
 
 #include <X11/Xutil.h>
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <string>
+#include <functional>
 #include <thread>
-
-#ifndef KOLVANE_ARTIFACT_DIR
-#define KOLVANE_ARTIFACT_DIR "."
-#endif
-
-namespace {
-
-// An instance of this process's own build, started as the host starts the module's.
-class ReferenceEditor {
-public:
-    ReferenceEditor() : plugin(nullptr) {
-        plugin.NotifyAllParamsChanged();
-        Editor()->MarkAllControlsDirty();
-        Repaint();
-    }
-
-    IGraphics* Editor() { return plugin.Editor(); }
-    void Repaint() {
-        IPixelRect region;
-        if (Editor()->CollectDirtyRegion(&region)) Editor()->PaintRegion(region);
-    }
-    void SetParameter(int index, float value) {
-        plugin.Effect()->setParameter(plugin.Effect(), index, value);
-        Repaint();
-    }
-    void Click(int x, int y) {
-        IMouseFlags pressed;
-        pressed.left = true;
-        Editor()->HandleMouseDown(x, y, pressed);
-        Editor()->HandleMouseUp(x, y, IMouseFlags());
-        Repaint();
-    }
-    std::vector<uint32_t> Colours() {
-        const SysBitmap* surface = Editor()->Surface();
-        std::vector<uint32_t> colours;
-        for (int y = 0; y < surface->Height(); ++y)
-            for (int x = 0; x < surface->Width(); ++x)
-                colours.push_back(surface->Row(y)[x] & 0xffffff);
-        return colours;
-    }
-
-private:
-    Kolvane plugin;
-};
-
-void WriteArtifact(const std::vector<uint32_t>& colours, const std::string& name) {
-    std::filesystem::create_directories(KOLVANE_ARTIFACT_DIR);
-    MemBitmap image(kEditorWidth, kEditorHeight);
-    if (colours.size() != static_cast<size_t>(kEditorWidth) * kEditorHeight) return;
-    for (int y = 0; y < kEditorHeight; ++y)
-        for (int x = 0; x < kEditorWidth; ++x)
-            image.Row(y)[x] = 0xff000000u | colours[static_cast<size_t>(y * kEditorWidth + x)];
-    WritePng(image, (std::string(KOLVANE_ARTIFACT_DIR) + "/" + name).c_str());
-}
-
-// Pixels whose colour differs in the bits the window's visual keeps.
-size_t Differences(const Screenshot& shown, const std::vector<uint32_t>& expected) {
-    if (shown.colours.size() != expected.size()) return expected.size();
-    size_t count = 0;
-    for (size_t i = 0; i < expected.size(); ++i)
-        count += ((shown.colours[i] ^ expected[i]) & shown.significant) != 0;
-    return count;
-}
-
-// Waits until `editor` shows `expected`, then writes what it shows as a PNG artifact.
-void ExpectWindowShows(Display* display, Window editor, const std::vector<uint32_t>& expected,
-                       const char* artifact) {
-    Screenshot shown;
-    bool same = WaitUntil([&] {
-        shown = TakeScreenshot(display, editor, kEditorWidth, kEditorHeight);
-        return Differences(shown, expected) == 0;
-    });
-    WriteArtifact(shown.colours, artifact);
-    EXPECT_TRUE(same) << artifact << ": " << Differences(shown, expected)
-                      << " pixels differ from the in-process painting";
-}
-
-} // namespace
 
 // Neither the timer's repaint nor an exposure waits for stateLock: a host thread that keeps it
 // (a long bank load, say) never holds up the window, and the window never holds up the audio.
@@ -214,4 +131,27 @@ TEST_F(EditorWindowTest, AHostWindowWithAnAlphaVisualShowsTheSameColours) {
     EXPECT_EQ(XGetPixel(corner, 0, 0) >> 24, 0xffu) << "the alpha bits are opaque";
     XDestroyImage(corner);
     p.CloseEditor();
+}
+
+// The window paints everything from the controls when it opens: what the host changed while it
+// was closed (values, and the dimming they bring) is what the new window shows.
+TEST_F(EditorWindowTest, ValuesAndDimmingSetWhileClosedShowOnTheNextOpen) {
+    struct Change {
+        int index;
+        float value;
+    };
+    // The filter switched on ungreys its knobs; the mix at oscillator 1 greys oscillator 2.
+    const Change changes[] = {
+        {kFilterEnabled, 1.0f}, {kCutoff, 0.3f}, {kOscMix, 1.0f}, {kMaster, 0.2f}};
+    EditedInstance& p = *plugin;
+    Display* display = session.Connection();
+    ReferenceEditor reference;
+    ExpectWindowShows(display, p.editor, reference.Colours(), "editor-window-before-close.png");
+    ASSERT_EQ(p.CloseEditor(), 1);
+    for (const Change& change : changes) {
+        p.host.effect->setParameter(p.host.effect, change.index, change.value);
+        reference.SetParameter(change.index, change.value);
+    }
+    ASSERT_NE(p.OpenEditor(), 0u) << "the editor opens again";
+    ExpectWindowShows(display, p.editor, reference.Colours(), "editor-window-reopened.png");
 }

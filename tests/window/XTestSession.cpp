@@ -16,14 +16,25 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
-int ThreadCount() {
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return -1;
+namespace {
+// The entries of a folder, "." and ".." aside; -1 when it cannot be read.
+int EntriesIn(const char* folder) {
+    DIR* listing = opendir(folder);
+    if (!listing) return -1;
     int count = 0;
-    while (dirent* entry = readdir(tasks))
+    while (dirent* entry = readdir(listing))
         if (entry->d_name[0] != '.') ++count;
-    closedir(tasks);
+    closedir(listing);
     return count;
+}
+} // namespace
+
+int ThreadCount() {
+    return EntriesIn("/proc/self/task");
+}
+
+int OpenDescriptors() {
+    return EntriesIn("/proc/self/fd") - 1; // the listing's own
 }
 
 XTestSession::XTestSession() {

@@ -10,6 +10,8 @@
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 3000);
 // The threads of this process, counted in /proc/self/task.
 int ThreadCount();
+// The file descriptors this process has open, counted in /proc/self/fd.
+int OpenDescriptors();
 
 // The test's own connection; Usable() is false without a server or without XTEST.
 class XTestSession {

@@ -25,6 +25,7 @@ class ReferenceEditor {
 public:
     ReferenceEditor() : plugin(nullptr) {
         plugin.Effect()->dispatcher(plugin.Effect(), effOpen, 0, 0, nullptr, 0.0f);
+        plugin.Editor()->OpenSurface();
     }
     void SetParameter(int index, float value) {
         plugin.Effect()->setParameter(plugin.Effect(), index, value);
@@ -103,4 +104,83 @@ TEST(EditorPaint, TheWindowRepaintsWhileAHostThreadHoldsTheStateLock) {
             << " pixels differ from the in-process painting while the lock is held";
     }
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+}
+
+namespace {
+
+// The committed memory of this process outside its loaded images: the surface's section is
+// part of it while it exists.
+double CommittedBytes() {
+    double bytes = 0.0;
+    MEMORY_BASIC_INFORMATION region = {};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type != MEM_IMAGE) bytes += region.RegionSize;
+        if (region.RegionSize == 0) break;
+    }
+    return bytes;
+}
+
+struct Footprint {
+    DWORD gdiObjects;
+    DWORD userObjects;
+    double committedBytes;
+};
+
+Footprint Now() {
+    return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+            GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), CommittedBytes()};
+}
+
+} // namespace
+
+// A hundred opens and closes leave no window, no GDI object and no memory behind, and a closed
+// editor holds no surface. Asking for the host's loop changes nothing on Windows: the messages
+// come through the host's loop anyway, and there is no descriptor to watch.
+TEST(EditorPaint, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
+    HostWindow host(40, 40, kEditorWidth, kEditorHeight);
+    ASSERT_NE(host.Handle(), nullptr) << "the host window should be created";
+    Kolvane plugin(nullptr);
+    plugin.Effect()->dispatcher(plugin.Effect(), effOpen, 0, 0, nullptr, 0.0f);
+    IGraphics& graphics = *plugin.Editor();
+    IEditorBinding& editor = graphics;
+    editor.SetHostRunsEvents(true);
+    auto openAndPaint = [&] {
+        HWND window = static_cast<HWND>(editor.OpenEditorWindow(host.Handle()));
+        bool painted =
+            window && PumpUntil([&] { return !graphics.CollectDirtyRegion(nullptr); }, 1000);
+        return painted ? window : nullptr;
+    };
+    ASSERT_NE(openAndPaint(), nullptr) << "a first open, for what the system keeps once";
+    editor.CloseEditorWindow();
+    EXPECT_EQ(graphics.Surface(), nullptr) << "a closed editor holds no surface";
+    const Footprint before = Now();
+
+    double openBytes = 0.0;
+    double closedBytes = 0.0;
+    for (int round = 0; round < 100; ++round) {
+        HWND window = openAndPaint();
+        ASSERT_NE(window, nullptr) << "open number " << round + 1 << " opens and paints";
+        ASSERT_NE(graphics.Surface(), nullptr) << "an open editor has its surface";
+        EXPECT_EQ(editor.EventDescriptor(), -1) << "there is no descriptor to watch";
+        editor.RunHostEvents(); // nothing to run: the window's own messages did it all
+        HDC surfaceContext = static_cast<HDC>(graphics.Surface()->DeviceContext());
+        HGDIOBJ section = GetCurrentObject(surfaceContext, OBJ_BITMAP);
+        openBytes = CommittedBytes();
+        editor.CloseEditorWindow();
+        EXPECT_FALSE(IsWindow(window)) << "closing destroys the window";
+        EXPECT_EQ(graphics.Surface(), nullptr) << "and frees the surface";
+        EXPECT_EQ(GetObjectType(surfaceContext), 0u) << "with its device context";
+        EXPECT_EQ(GetObjectType(section), 0u) << "and its bitmap";
+        closedBytes = CommittedBytes();
+    }
+    const Footprint after = Now();
+    EXPECT_EQ(FindWindowExA(host.Handle(), nullptr, "IEditorWndClass", nullptr), nullptr)
+        << "no editor window is left in the host window";
+    EXPECT_EQ(after.gdiObjects, before.gdiObjects) << "no device context or bitmap is left";
+    EXPECT_EQ(after.userObjects, before.userObjects) << "no window or timer is left";
+    EXPECT_GE(openBytes - closedBytes, double{kEditorWidth} * kEditorHeight * 4)
+        << "the surface's memory goes back when the editor closes";
+    EXPECT_LT(after.committedBytes - before.committedBytes, 1024.0 * 1024)
+        << "a hundred opens leave no memory behind";
 }

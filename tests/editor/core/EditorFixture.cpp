@@ -1,53 +1,7 @@
-// The recording host and the instance fixture of the editor tests.
+// The instance fixture of the editor tests and its mouse flags.
 #include "EditorFixture.h"
 
 #include <algorithm>
-
-bool operator==(const EditCall& a, const EditCall& b) {
-    return a.opcode == b.opcode && a.index == b.index && a.value == b.value;
-}
-
-void PrintTo(const EditCall& call, std::ostream* out) {
-    const char* name = call.opcode == audioMasterBeginEdit ? "begin"
-                       : call.opcode == audioMasterEndEdit ? "end"
-                                                           : "automate";
-    *out << name << "(" << call.index;
-    if (call.opcode == audioMasterAutomate) *out << ", " << call.value;
-    *out << ")";
-}
-
-EditCall Begin(int index) {
-    return EditCall{audioMasterBeginEdit, index, 0.0f};
-}
-
-EditCall Automate(int index, float value) {
-    return EditCall{audioMasterAutomate, index, value};
-}
-
-EditCall End(int index) {
-    return EditCall{audioMasterEndEdit, index, 0.0f};
-}
-
-VstIntPtr VSTCALLBACK RecordingHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                              VstIntPtr, void*, float opt) {
-    auto* self = effect ? static_cast<RecordingHost*>(effect->user) : nullptr;
-    bool edit = opcode == audioMasterBeginEdit || opcode == audioMasterAutomate ||
-                opcode == audioMasterEndEdit;
-    if (!self || !edit) return 0;
-    std::lock_guard<std::mutex> hold(self->lock);
-    self->calls.push_back(EditCall{opcode, index, opcode == audioMasterAutomate ? opt : 0.0f});
-    return 0;
-}
-
-std::vector<EditCall> RecordingHost::Calls() {
-    std::lock_guard<std::mutex> hold(lock);
-    return calls;
-}
-
-void RecordingHost::Clear() {
-    std::lock_guard<std::mutex> hold(lock);
-    calls.clear();
-}
 
 IMouseFlags LeftButton() {
     IMouseFlags flags;
@@ -81,6 +35,7 @@ void EditorFixture::CreateInstance() {
     AEffect* effect = plugin->Effect();
     effect->user = &host;
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    Editor().OpenSurface(); // the tests paint, as the thread of an open window would
     host.Clear();
 }
 

@@ -4,38 +4,11 @@
 #include "IControl.h"
 #include "IGraphics.h"
 #include "Kolvane.h"
+#include "RecordingHost.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
-#include <ostream>
-#include <vector>
-
-// One edit notification the plug-in sent: begin-edit, automate (with its value) or end-edit.
-struct EditCall {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;
-};
-bool operator==(const EditCall& a, const EditCall& b);
-void PrintTo(const EditCall& call, std::ostream* out);
-EditCall Begin(int index);
-EditCall Automate(int index, float value);
-EditCall End(int index);
-
-// Found through the AEffect's user field; records the edit notifications, answers 0 to all.
-class RecordingHost {
-public:
-    static VstIntPtr VSTCALLBACK Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                          VstIntPtr value, void* ptr, float opt);
-    std::vector<EditCall> Calls();
-    void Clear();
-
-private:
-    std::mutex lock;
-    std::vector<EditCall> calls;
-};
 
 IMouseFlags LeftButton();
 IMouseFlags RightButton();

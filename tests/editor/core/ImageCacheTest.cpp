@@ -27,7 +27,7 @@ TEST(ImageCache, AFailedLoadIsRetriedAndASuccessIsKept) {
     EXPECT_EQ(failed.width, 0) << "a failed load gives an empty strip";
 
     graphics.AddBackground(failed);
-    graphics.CreateSurface();
+    graphics.OpenSurface();
     EXPECT_TRUE(graphics.PaintRegion(IPixelRect{0, 0, 64, 64})) << "an empty strip draws nothing";
 
     IFilmstrip retried = graphics.LoadFilmstrip(kUnusedId, "missing.png", 1);

@@ -117,3 +117,34 @@ TEST_F(SnapshotTest, DefaultFramesAndQuarterWeightOfADimmedKnob) {
     }
     EXPECT_GT(differing, 1000) << "the dimmed knob looks unlike the undimmed one";
 }
+
+// Only an open editor holds a surface. What changes meanwhile waits in the controls, and a new
+// surface paints it all: the values and the dimming they bring.
+TEST_F(SnapshotTest, TheSurfaceComesAndGoesAndShowsWhatChangedWithoutIt) {
+    Kolvane fresh(&RecordingHost::Callback);
+    EXPECT_EQ(fresh.Editor()->Surface(), nullptr) << "a new instance's editor holds no surface";
+
+    Editor().CloseSurface();
+    EXPECT_EQ(Editor().Surface(), nullptr) << "closing the surface frees it";
+    Tick();
+    SetPlain(kFilterEnabled, 1);
+    SetPlain(kFilterCutoff, 1000);
+    const IPixelRect whole{0, 0, 896, 448};
+    EXPECT_FALSE(Editor().PaintRegion(whole)) << "without a surface nothing is painted";
+    EXPECT_TRUE(Editor().CollectDirtyRegion(nullptr)) << "and the changed controls stay dirty";
+
+    ASSERT_TRUE(Editor().OpenSurface()) << "a surface is made again";
+    EXPECT_EQ(Surface().Width(), 896) << "at the editor's size";
+    EXPECT_EQ(Surface().Height(), 448);
+    IPixelRect dirty;
+    ASSERT_TRUE(Editor().CollectDirtyRegion(&dirty));
+    EXPECT_TRUE(dirty.left == 0 && dirty.top == 0 && dirty.right == 896 && dirty.bottom == 448)
+        << "a new surface has the whole editor to paint";
+    Tick();
+    EXPECT_FALSE(ControlAt(15).IsGreyed()) << "the filter switched on ungreys the cutoff knob";
+    for (int p = 1; p < 50; ++p) {
+        int frame = 0;
+        if (!FrameStrip(ControlAt(p), &frame)) continue;
+        EXPECT_TRUE(Shows(p, frame)) << "position " << p << " shows its current value";
+    }
+}

@@ -1,6 +1,7 @@
 // kolvane-snapshot: draws Kolvane's editor for one program into a PNG file, in-process and
 // without a window, with the plug-in's own headless painter.
 #include "EditorSnapshot.h"
+#include "IGraphics.h"
 #include "Kolvane.h"
 #include "PendingFile.h"
 
@@ -58,6 +59,7 @@ int Snapshot(Kolvane& plugin, int program, const std::string& output) {
     }
     effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
     if (!plugin.Editor()) return Fail("the plug-in has no editor");
+    if (!plugin.Editor()->OpenSurface()) return Fail("no memory for the editor's surface");
     std::string error;
     if (!WriteSnapshot(*plugin.Editor(), output, error)) return Fail(error);
     std::printf("%s: editor with program %d\n", output.c_str(), program);
