@@ -143,7 +143,7 @@ void ClapPlugin::EnterAudioRole() const {
     // Any thread may be the audio thread, one call at a time: whichever it is this time, its
     // parameter changes between two renders enter the lock ahead of other threads, as the
     // renders themselves do.
-    RecursiveLock::MarkAudioThread();
+    core->MarkAudioThread();
 }
 
 void ClapPlugin::BeginEdit(int index) {
