@@ -1,4 +1,5 @@
-// The engine's note logic: due MIDI messages, held keys, voice choice, pitch bend, all notes off.
+// The engine's note logic: due MIDI messages, held keys, voice choice, pitch bend, all notes off
+// and chokes.
 #include "SynthEngine.h"
 
 #include "EngineMath.h"
@@ -24,6 +25,13 @@ double NoteFrequency(int32_t note) {
 
 bool IsFree(const Voice& voice) {
     return voice.volumeEnvelope.stage >= kStageRelease;
+}
+
+// The pitch bend belongs to the whole instrument: the voice's next note still hears it.
+void SilenceKeepingBend(Voice& voice) {
+    const double bend = voice.pitchBend;
+    voice.Silence();
+    voice.pitchBend = bend;
 }
 } // namespace
 
@@ -116,6 +124,18 @@ void SynthEngine::PitchBend(uint8_t low, uint8_t high) {
     const double factor = PitchRatio(2.0 * bend);
     for (Voice& voice : voices)
         voice.pitchBend = factor;
+}
+
+void SynthEngine::ChokeNote(int32_t note) {
+    if (note < 0) {
+        heldNotes.Clear();
+        for (Voice& voice : voices)
+            SilenceKeepingBend(voice);
+        return;
+    }
+    NoteOff(note, IntegerPart(paramValues[kVoiceMode]));
+    for (Voice& voice : voices)
+        if (voice.note == note && IsFree(voice)) SilenceKeepingBend(voice);
 }
 
 void SynthEngine::AllNotesOff() {

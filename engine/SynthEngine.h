@@ -38,6 +38,12 @@ public:
     // time step, the vibrato and the drift carry on.
     void ResetSound();
 
+    // Ends the notes of `note` (0..127) at once, without a release: their voices fall silent and
+    // the key is no longer held; a mono or legato voice that other held keys keep playing glides
+    // back to them as on a note off. A negative note ends every note. Before or after a
+    // RenderBlock, at the sample a host's choke is due.
+    void ChokeNote(int32_t note);
+
     // Translates parameter `index`'s new plain value into paramValues and the voices.
     void ApplyParamChange(int index, double value, double minimum, double maximum);
 

@@ -116,6 +116,9 @@ public:
     // Messages for the next process call, in order; what a block brings beyond a queue's
     // storage is kept too.
     void QueueMidiMessages(const MidiMessage* messages, int count);
+    // Ends every note of key `note` (0..127; negative: every key) at once, without a release,
+    // as a host's choke. Audio thread, between process calls: the next one starts without it.
+    void ChokeNote(int note);
     // Audio thread, first in a call whose parameter changes a face applies before its first
     // process call: from then on the thread's entries go ahead of other threads'.
     void MarkAudioThread() { stateLock.MarkAudioThread(); }
@@ -156,7 +159,7 @@ public:
     bool SaveBankAndProgram(IStateChunk* out);
     // Reads and checks a headered bank, as SaveState writes it, without the lock, then installs
     // it and selects `program` (< 0: the current one) in one hold. False, with nothing changed,
-    // for bytes that do not hold a whole bank or a program outside the range.
+    // for bytes that are not exactly one whole bank, or a program outside the range.
     bool LoadBank(const void* bytes, int32_t count, int program);
     // What SaveBankAndProgram wrote; false, with nothing changed, for anything else.
     bool LoadBankAndProgram(const void* bytes, int32_t count);
@@ -236,6 +239,8 @@ public:
     virtual void SetMaxBlockFrames(int frames);
     // From ResetSound, stateLock held: silences the product's sound state.
     virtual void ResetSoundState() {}
+    // From ChokeNote, stateLock held: silences the product's voices of `note` (negative: all).
+    virtual void ChokeNoteState(int /*note*/) {}
 
     // --- Hooks no product here calls ---
     // Each serves products built on the framework. The host queries and sends only call the

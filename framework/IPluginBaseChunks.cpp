@@ -233,7 +233,8 @@ bool IPluginBase::LoadBank(const void* bytes, int32_t count, int program) {
     if (program >= PresetCount()) return false;
     IStateChunk copy;
     StagedBank bank;
-    if (StageHeaderedBank(bytes, count, &copy, &bank) < 0) return false;
+    // Bytes past the bank are not what SaveState wrote: the whole input is refused.
+    if (StageHeaderedBank(bytes, count, &copy, &bank) != count) return false;
     InstallBank(bank, program);
     return true;
 }

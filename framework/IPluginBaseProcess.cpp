@@ -61,6 +61,13 @@ void IPluginBase::QueueMidiMessages(const MidiMessage* messages, int count) {
         QueueMidi(&messages[i]);
 }
 
+void IPluginBase::ChokeNote(int note) {
+    if (note > 127) return;
+    FloatModeScope mode;
+    LockGuard hold(stateLock);
+    ChokeNoteState(note < 0 ? -1 : note);
+}
+
 void IPluginBase::AskForMidi() {
     // Before the lock: a host may take a lock of its own in this callback while another of its
     // threads waits in one of our calls. handlesMidi is fixed at construction.

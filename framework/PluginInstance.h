@@ -1,4 +1,5 @@
-// How a face gets a plug-in instance: the product's factory, under the module's creation lock.
+// How a face gets a plug-in instance and describes the product: the product's factory, under the
+// module's creation lock, and its description.
 #pragma once
 
 #include "RecursiveLock.h"
@@ -13,3 +14,18 @@ RecursiveLock& CreationLock();
 // Defined by the product. Throws std::bad_alloc when memory cannot be had. Call it with
 // CreationLock held, on the host main thread.
 IPluginBase* CreatePluginInstance(IHostServices& host);
+
+// The product as a host lists it before any instance exists: fixed for the module's lifetime.
+struct ProductDescription {
+    const char* id; // reverse domain name, never changed: hosts key sessions and presets on it
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* description;
+    bool isInstrument;
+};
+// Defined by the product; any thread.
+const ProductDescription& DescribeProduct();
+// The editor section parameter `index` sits in ("Oscillator 1", "Filter", ...), for hosts that
+// group parameters; "" outside 0..count-1. Defined by the product; any thread.
+const char* ParamSection(int index);

@@ -1,15 +1,16 @@
 // Writes Kolvane.lv2's descriptions (manifest.ttl, kolvane.ttl, presets.ttl) from the product's
 // own parameter table and factory programs. Run at build time: kolvane-lv2-ttl <bundle folder>.
 #include "ChoiceLabels.h"
-#include "IPluginVST.h"
+#include "CoreInstance.h"
+#include "FactoryPresets.h"
+#include "IPluginBase.h"
 #include "Lv2Names.h"
-#include "PluginFactory.h"
+#include "ProgramsExtension.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -117,7 +118,7 @@ void WriteControlPort(std::ostream& out, const IParameter& param, int index) {
     out << "\n    ] ,\n";
 }
 
-void WritePlugin(std::ostream& out, IPluginVST& plugin) {
+void WritePlugin(std::ostream& out, const IPluginBase& plugin) {
     out << kPrefixes << "<" KOLVANE_LV2_URI ">\n"
         << "    a lv2:Plugin , lv2:InstrumentPlugin , doap:Project ;\n"
         << "    doap:name \"Kolvane\" ;\n"
@@ -125,9 +126,10 @@ void WritePlugin(std::ostream& out, IPluginVST& plugin) {
         << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
         // The audio path allocates nothing; its lock is held by other threads only briefly.
-        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options , <" KOLVANE_LV2_PROGRAMS_HOST
+           "> ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength ;\n"
-        << "    lv2:extensionData state:interface ;\n"
+        << "    lv2:extensionData state:interface , <" KOLVANE_LV2_PROGRAMS_INTERFACE "> ;\n"
         << "    ui:ui <" KOLVANE_LV2_UI_URI "> ;\n"
         << "    lv2:port\n";
     std::set<std::string> symbols;
@@ -148,17 +150,21 @@ void WritePlugin(std::ostream& out, IPluginVST& plugin) {
             << "        lv2:symbol \"out_" << channel + 1 << "\" ;\n"
             << "        lv2:name \"Output " << channel + 1 << "\"\n    ]"
             << (channel == 0 ? " ,\n" : " .\n");
+    // The programs extension's URIs are named in no schema a validator reads: say what they are.
+    out << "\n<" KOLVANE_LV2_PROGRAMS_INTERFACE "> a lv2:ExtensionData .\n"
+        << "<" KOLVANE_LV2_PROGRAMS_UI_INTERFACE "> a lv2:ExtensionData .\n"
+        << "<" KOLVANE_LV2_PROGRAMS_HOST "> a lv2:Feature .\n";
     out << "\n<" KOLVANE_LV2_UI_URI ">\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature ui:parent ;\n"
         << "    lv2:optionalFeature ui:resize , ui:touch , ui:idleInterface , ui:noUserResize ,\n"
         << "        <http://lv2plug.in/ns/ext/instance-access> ;\n"
-        << "    lv2:extensionData ui:idleInterface .\n";
+        << "    lv2:extensionData ui:idleInterface , <" KOLVANE_LV2_PROGRAMS_UI_INTERFACE "> .\n";
 }
 
-void WritePresets(std::ostream& out, IPluginVST& plugin) {
+void WritePresets(std::ostream& out, const IPluginBase& plugin) {
     out << kPrefixes;
-    for (int p = 0; p < kPresetCount; ++p) {
+    for (int p = 0; p < FactoryPresetCount(); ++p) {
         const IPresetSlot* slot = plugin.Preset(p);
         out << PresetUri(p) << "\n    a pset:Preset ;\n"
             << "    lv2:appliesTo <" KOLVANE_LV2_URI "> ;\n"
@@ -180,7 +186,7 @@ void WriteManifest(std::ostream& out) {
         << "<" KOLVANE_LV2_UI_URI ">\n    a ui:X11UI ;\n"
         << "    ui:binary <" << kUiBinary << "> ;\n"
         << "    rdfs:seeAlso <kolvane.ttl> .\n\n";
-    for (int p = 0; p < kPresetCount; ++p)
+    for (int p = 0; p < FactoryPresetCount(); ++p)
         out << PresetUri(p) << "\n    a pset:Preset ;\n"
             << "    lv2:appliesTo <" KOLVANE_LV2_URI "> ;\n"
             << "    rdfs:seeAlso <presets.ttl> .\n\n";
@@ -198,13 +204,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <bundle folder>\n", argv[0]);
         return 2;
     }
-    // The instance never meets a host: creation calls none.
-    std::unique_ptr<IPluginVST> plugin(CreatePlugin(nullptr));
+    // The instance only lends its tables: its host calls go nowhere.
+    CoreInstance instance;
     std::ostringstream manifest, description, presets;
     try {
         WriteManifest(manifest);
-        WritePlugin(description, *plugin);
-        WritePresets(presets, *plugin);
+        WritePlugin(description, instance.Core());
+        WritePresets(presets, instance.Core());
     } catch (const std::exception& fault) {
         std::fprintf(stderr, "%s\n", fault.what());
         return 1;

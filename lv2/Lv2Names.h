@@ -20,7 +20,4 @@ constexpr int kMidiPort = kControlPorts;
 constexpr int kLeftPort = kMidiPort + 1;
 constexpr int kRightPort = kMidiPort + 2;
 constexpr int kPortCount = kMidiPort + 3;
-
-// The factory programs offered as presets: "Init" and the 23 authored sounds.
-constexpr int kPresetCount = 24;
 } // namespace kolvane_lv2

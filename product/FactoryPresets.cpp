@@ -4,6 +4,8 @@
 #include "IPluginBase.h"
 #include "ParamId.h"
 
+#include <iterator>
+
 namespace {
 // Every row gives all 38 values in slot order; the integer-kind parameters (the waveforms,
 // coarse tunings, FM mode and coarse, filter switch and voice mode) are whole numbers.
@@ -139,4 +141,8 @@ void DefineFactoryPresets(IPluginBase& plugin) {
             pairs[i] = {i, row.values[i]};
         plugin.DefinePreset(row.name, kParamCount, pairs);
     }
+}
+
+int FactoryPresetCount() {
+    return 1 + static_cast<int>(std::size(kPresetRows));
 }

@@ -7,3 +7,7 @@ class IPluginBase;
 // authored programs in the following free slots. Runs in the product constructor after the
 // parameters are defined.
 void DefineFactoryPresets(IPluginBase& plugin);
+
+// How many slots DefineFactoryPresets fills: "Init" and the authored programs. The LV2 bundle
+// offers these as presets.
+int FactoryPresetCount();

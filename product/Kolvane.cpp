@@ -6,6 +6,7 @@
 #include "IGraphics.h"
 #include "ParamId.h"
 #include "ParameterTable.h"
+#include "PluginInstance.h"
 
 #include <algorithm>
 
@@ -26,7 +27,20 @@ const PluginIdentity kIdentity = {
     true, // instrument
     true, // handles MIDI
 };
+
+const ProductDescription kDescription = {
+    "com.dervani.kolvane",
+    kIdentity.effectName,
+    kIdentity.makerName,
+    "",
+    "An eight-voice synthesizer: two oscillators, FM, a resonant low-pass filter, three envelopes",
+    kIdentity.isInstrument,
+};
 } // namespace
+
+const ProductDescription& DescribeProduct() {
+    return kDescription;
+}
 
 Kolvane::Kolvane(audioMasterCallback host) : Kolvane(host, nullptr) {}
 
@@ -83,4 +97,8 @@ void Kolvane::QueueMidi(const MidiMessage* message) {
 
 void Kolvane::ResetSoundState() {
     engine.ResetSound();
+}
+
+void Kolvane::ChokeNoteState(int note) {
+    engine.ChokeNote(note);
 }

@@ -32,6 +32,8 @@ public:
     void QueueMidi(const MidiMessage* message) override;
     // From ResetSound, stateLock held: every voice silent, the MIDI queue empty.
     void ResetSoundState() override;
+    // From ChokeNote, stateLock held: the key's voices silent at once.
+    void ChokeNoteState(int note) override;
 
     const SynthEngine& Engine() const { return engine; }
 

@@ -3,6 +3,7 @@
 
 #include "IPluginBase.h"
 #include "ParamId.h"
+#include "PluginInstance.h"
 
 namespace {
 struct ParameterRow {
@@ -72,7 +73,33 @@ constexpr DisplayTextRow kDisplayTextRows[] = {
     {kFilterEnabled, 0, "off"},
     {kFilterEnabled, 1, "on"},
 };
+// The editor's sections, each from its first parameter up to the next row's.
+struct SectionRow {
+    ParamId first;
+    const char* name;
+};
+
+constexpr SectionRow kSectionRows[] = {
+    {kOsc1Waveform, "Oscillator 1"},
+    {kOsc2Waveform, "Oscillator 2"},
+    {kOscMix, "Mix"},
+    {kFmMode, "FM"},
+    {kFilterEnabled, "Filter"},
+    {kVolAttack, "Volume envelope"},
+    {kModAttack, "Modulation envelope"},
+    {kVibratoAmount, "Vibrato"},
+    {kVolToFm, "Targets"},
+    {kVoiceMode, "Band"},
+};
 } // namespace
+
+const char* ParamSection(int index) {
+    if (index < 0 || index >= kParamCount) return "";
+    const char* name = "";
+    for (const SectionRow& row : kSectionRows)
+        if (row.first <= index) name = row.name;
+    return name;
+}
 
 void DefineParameters(IPluginBase& plugin) {
     int index = 0;

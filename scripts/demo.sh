@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's one command: builds the Linux plug-in, the LV2 bundle and both Windows plug-ins
-# (32-bit and 64-bit), installs Kolvane.so into ~/.vst/, Kolvane.lv2 into ~/.lv2/ and Kolvane.vst3
-# (with its Linux and both Windows binaries) into ~/.vst3/, renders
+# The README's one command: builds the Linux plug-ins (VST 2.4, LV2, VST 3 and CLAP) and the
+# Windows plug-ins (32-bit and 64-bit: VST 2.4, VST 3 and CLAP), installs Kolvane.so into ~/.vst/,
+# Kolvane.lv2 into ~/.lv2/, Kolvane.vst3 (with its Linux and both Windows binaries) into
+# ~/.vst3/ and Kolvane.clap into ~/.clap/, renders
 # every factory program through the installed plug-in to out/demo/ and draws the editor to
 # out/editor.png. Installs missing packages first.
 # Environment: KOLVANE_BUILD (Linux build folder, default build), JOBS (default nproc).
@@ -17,6 +18,8 @@ lv2_dir=$HOME/.lv2
 bundle=$lv2_dir/Kolvane.lv2
 vst3_dir=$HOME/.vst3
 vst3_bundle=$vst3_dir/Kolvane.vst3
+clap_dir=$HOME/.clap
+clap_module=$clap_dir/Kolvane.clap
 renderer=$build/tools/kolvane-render/kolvane-render
 snapshot=$build/tools/kolvane-render/snapshot/kolvane-snapshot
 
@@ -29,8 +32,8 @@ file_safe() {
 
 build_linux() {
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j"$jobs" --target Kolvane kolvane_lv2 kolvane_vst3 kolvane-render \
-        kolvane-snapshot
+    cmake --build "$build" -j"$jobs" --target Kolvane kolvane_lv2 kolvane_vst3 KolvaneClap \
+        kolvane-render kolvane-snapshot
 }
 
 build_windows() {
@@ -55,6 +58,9 @@ install_module() {
         cp -r "$windows"/vst3-bundles/Kolvane.vst3/Contents/* "$vst3_bundle/Contents/"
     done
     echo "Installed $vst3_bundle"
+    mkdir -p "$clap_dir"
+    install -m 644 "$build/clap/Kolvane.clap" "$clap_module"
+    echo "Installed $clap_module"
 }
 
 render_factory_programs() {
@@ -78,8 +84,11 @@ summary() {
     echo "Plug-in:         $module (Linux x86-64 VST 2.4 instrument)"
     echo "LV2 plug-in:     $bundle"
     echo "VST 3 plug-in:   $vst3_bundle (Linux x86-64, Windows 64-bit and 32-bit)"
+    echo "CLAP plug-in:    $clap_module"
     echo "Windows plug-in: $root/build-win32/vst/Kolvane.dll (32-bit hosts)"
     echo "Windows plug-in: $root/build-win64/vst/Kolvane.dll (64-bit hosts)"
+    echo "Windows CLAP:    $root/build-win32/clap/Kolvane.clap (32-bit hosts)"
+    echo "Windows CLAP:    $root/build-win64/clap/Kolvane.clap (64-bit hosts)"
     echo "Sounds:          $root/out/demo/ ($(ls out/demo | wc -l) WAV files, one per factory program)"
     if [ -f out/editor.png ]; then echo "Editor picture:  $root/out/editor.png"; fi
     cat <<'TEXT'
@@ -87,11 +96,12 @@ summary() {
 To play Kolvane, let your host rescan its plug-ins and pick "Kolvane" from its instruments:
 LV2 hosts (Ardour, Qtractor, Carla, Zrythm, jalv) find it in ~/.lv2/ and keep its whole bank
 in the project; VST 3 hosts (Ardour, Bitwig, Reaper) find Kolvane.vst3 in ~/.vst3/ and list its
-128 programs; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy Kolvane.vst3
-(the whole folder) into C:\Program Files\Common Files\VST3, or the Kolvane.dll that matches
-your host into its VST folder: the 64-bit one for a 64-bit host (most of today's), the 32-bit
-one for a 32-bit host. Kolvane answers MIDI on every channel and plays
-into two outputs.
+128 programs; CLAP hosts (Qtractor, Bitwig, REAPER) find Kolvane.clap in ~/.clap/ and keep the
+whole bank; VST 2.4 hosts look in ~/.vst/ or /usr/lib/vst/. On Windows, copy Kolvane.vst3
+(the whole folder) into C:\Program Files\Common Files\VST3, the Kolvane.clap that matches your
+host into C:\Program Files\Common Files\CLAP, or the Kolvane.dll that matches your host into
+its VST folder: the 64-bit one for a 64-bit host (most of today's), the 32-bit one for a 32-bit
+host. Kolvane answers MIDI on every channel and plays into two outputs.
 TEXT
 }
 

@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
-# Runs a real host's plug-in scanner on the built module and checks its verdict.
+# Runs a real host's plug-in scanner on the built module and checks its verdict: Ardour's for
+# the VST module, Qtractor's for the CLAP module.
 # Usage: scripts/host-scan.sh path/to/Kolvane.so [expect-editor 0|1]
+#        scripts/host-scan.sh --clap path/to/Kolvane.clap
 set -euo pipefail
+
+# Qtractor prints one line per plug-in: CLAP|name|audio in:out|MIDI in:out|params|flags|path|...
+clap_scan() {
+    local module line
+    module=$(realpath "$1")
+    line=$(echo "CLAP:$module" | QT_QPA_PLATFORM=offscreen \
+        /usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan 2>/dev/null | grep '^CLAP|' || true)
+    IFS='|' read -r _ name audio midi _ flags _ <<<"$line"
+    if [ "${name:-}" = Kolvane ] && [ "${audio:-}" = 0:2 ] && [ "${midi%%:*}" = 1 ] &&
+        [[ ${flags:-} == *GUI* ]]; then
+        echo "host scan: Qtractor lists Kolvane with 0 inputs, 2 outputs, MIDI in ($module)"
+        return 0
+    fi
+    echo "host scan: Qtractor's line for $module is not Kolvane's: '$line'"
+    return 1
+}
+
+if [ "${1:-}" = --clap ]; then
+    clap_scan "$2"
+    exit $?
+fi
+
 module=$(realpath "$1")
 editor=${2:-1}
 scanner=/usr/lib/ardour7/ardour-vst-scanner

@@ -41,11 +41,12 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-# Real hosts: Ardour (its plug-in scanner and its headless Lua session), and LMMS, whose
-# VeSTige instrument hosts Windows plug-ins through wine. VeSTige exists only in the 32-bit
-# LMMS, which replaces an amd64 one. Their recommended packages are a whole desktop.
+# Real hosts: Ardour (its plug-in scanner and its headless Lua session), Qtractor (its CLAP
+# scanner), and LMMS, whose VeSTige instrument hosts Windows plug-ins through wine. VeSTige
+# exists only in the 32-bit LMMS, which replaces an amd64 one. Their recommended packages are a
+# whole desktop.
 hosts=()
-for package in ardour lmms:i386 lmms-vst-server:i386; do
+for package in ardour qtractor lmms:i386 lmms-vst-server:i386; do
     installed "$package" || hosts+=("$package")
 done
 if [ ${#hosts[@]} -gt 0 ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: Linux suites, the strict-warnings build, sanitizer
 # builds, both Windows modules under wine, real hosts (Ardour scans and renders the Linux
-# module and renders the LV2 and VST 3 bundles, LMMS renders the 32-bit DLL). Installs missing packages first. Prints each step's time.
+# module and renders the LV2 and VST 3 bundles, Qtractor scans the CLAP module, LMMS renders
+# the 32-bit DLL). Installs missing packages first. Prints each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -61,8 +62,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_ctest build
 
-step "Real hosts: Ardour scans and renders the module, and renders the LV2 and VST 3 bundles"
+step "Real hosts: Ardour scans and renders the module and renders the LV2 and VST 3 bundles, Qtractor scans the CLAP module"
 bash scripts/host-scan.sh build/vst/Kolvane.so 1
+bash scripts/host-scan.sh --clap build/clap/Kolvane.clap
 bash scripts/ardour-render-check.sh build/vst/Kolvane.so build/vst/Kolvane.so \
     build/tools/kolvane-render/kolvane-render
 bash scripts/ardour-render-check.sh --type LV2 build/lv2-bundles/Kolvane.lv2 \

@@ -3,8 +3,10 @@
 # across threads: the stress test (one instance driven from four threads while more are
 # created and destroyed), the X11 editor window (opened, closed and painting without stateLock
 # while host threads change values and dimming, or hold the lock), the editor core, the drift
-# generator, the lock, bank loads beside a rendering thread, and the LV2 UI (gestures from the
-# editor's thread to the host's idle calls). Fails on any report.
+# generator, the lock, bank loads beside a rendering thread, the LV2 UI (gestures from the
+# editor's thread to the host's idle calls), LV2 restores and program selections beside a
+# running instance, and the CLAP editor (gestures from the editor's thread to the host's
+# audio thread and flush requests). Fails on any report.
 # Usage: scripts/tsan.sh [stress seconds, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,11 +15,12 @@ build=build-tsan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVANE_SANITIZE=thread \
     -DKOLVANE_BUILD_BENCH=OFF -DKOLVANE_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target stress_test window_tests editor_core_tests \
-    engine_tests lock_tests module_tests lv2_ui_tests kolvane_lv2
+    engine_tests lock_tests module_tests lv2_tests lv2_ui_tests kolvane_lv2 clap_editor_tests \
+    KolvaneClap
 status=0
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 KOLVANE_STRESS_SECONDS=${1:-10} xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" -R '^robustness\.Stress$|^window\.|Concurrency|DriftGenerator|RecursiveLock|ChunkLoad|AudioPath|^lv2\.ui\.' \
+    ctest --test-dir "$build" -R '^robustness\.Stress$|^window\.|Concurrency|DriftGenerator|RecursiveLock|ChunkLoad|AudioPath|^lv2\.ui\.|^clap\.editor\.' \
     --output-on-failure --verbose >"$build/tsan.log" 2>&1 || status=$?
 grep -E 'stress, |WARNING: ThreadSanitizer|SUMMARY|tests passed|tests failed' "$build/tsan.log"
 [ "$status" -eq 0 ] || echo "ThreadSanitizer run FAILED, full log in $build/tsan.log"

@@ -205,6 +205,34 @@ TEST_F(NoteLogic, ControllerAllNotesOffReleasesEveryVoiceOnly) {
     EXPECT_EQ(engine.Held().Count(), 8) << "all notes off leaves the held keys";
 }
 
+TEST_F(NoteLogic, ChokeSilencesItsKeyAtOnceAndKeepsTheBend) {
+    Play(kNoteOn, 60, 100);
+    Play(kNoteOn, 64, 100);
+    Play(0xE0, 0, 0); // bend fully down
+    engine.ChokeNote(60);
+    EXPECT_EQ(engine.VoiceAt(0).volumeEnvelope.stage, kStageOff) << "the choked key's voice is off";
+    EXPECT_EQ(engine.VoiceAt(0).volumeEnvelope.value, 0.0) << "without a release tail";
+    EXPECT_EQ(engine.VoiceAt(0).pitchBend, engine.VoiceAt(1).pitchBend)
+        << "the silenced voice keeps the instrument's bend";
+    EXPECT_EQ(engine.VoiceAt(1).volumeEnvelope.stage, kStageAttack) << "the other key plays on";
+    EXPECT_EQ(HeldList(), (std::vector<int32_t>{64})) << "the choked key is no longer held";
+    engine.ChokeNote(-1);
+    EXPECT_EQ(engine.VoiceAt(1).volumeEnvelope.stage, kStageOff)
+        << "a negative key ends every note";
+    EXPECT_TRUE(engine.Held().Empty()) << "and no key stays held";
+    const Rendered after = Render(engine, 64);
+    for (double sample : after.left)
+        ASSERT_EQ(sample, 0.0) << "nothing sounds after every note is choked";
+}
+
+TEST_F(LegatoNoteLogic, ChokeOfTheSoundingKeyGlidesBackToAHeldOne) {
+    Play(kNoteOn, 60, 100);
+    Play(kNoteOn, 67, 100);
+    engine.ChokeNote(67);
+    EXPECT_EQ(engine.VoiceAt(0).note, 60) << "the voice returns to the key still held";
+    EXPECT_NE(engine.VoiceAt(0).volumeEnvelope.stage, kStageOff) << "and keeps sounding";
+}
+
 TEST_F(NoteLogic, QueueOrderDecidesHandling) {
     SendMidi(engine, kNoteOn, 60, 100, 8);
     SendMidi(engine, kNoteOn, 61, 100, 4);   // earlier offset, queued later

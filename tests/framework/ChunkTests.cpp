@@ -264,3 +264,37 @@ TEST(Chunks, ThatEndEarlyOrAreMalformedFailAndChangeNothing) {
         EXPECT_TRUE(plugin.events.empty()) << c.what << ": no parameter is reported changed";
     }
 }
+
+TEST(Chunks, LoadBankTakesExactlyOneHeaderedBankAndItsProgram) {
+    TestPlugin source;
+    std::vector<BankRecord> records = ParseBank(SavedChunk(source, false), kParamCount);
+    records[9].name = "Renamed nine";
+    records[9].values[kMasterVolume] = 0.0033634543418884291;
+    const Bytes bank = BankBytes(records);
+    Bytes headerless(bank.begin() + 8, bank.end());
+    Bytes longer = bank;
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int program;
+    } refused[] = {
+        {"a bank without its header", headerless, 9},
+        {"a bank with a byte after it", longer, 9},
+        {"a bank one byte short", Bytes(bank.begin(), bank.end() - 1), 9},
+        {"a program past the last", bank, 128},
+    };
+    for (const auto& c : refused) {
+        TestPlugin plugin;
+        const Observed before = Observe(plugin);
+        EXPECT_FALSE(
+            plugin.LoadBank(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), c.program))
+            << c.what << " is refused";
+        EXPECT_TRUE(Observe(plugin) == before) << c.what << ": nothing changed";
+    }
+    TestPlugin plugin;
+    ASSERT_TRUE(plugin.LoadBank(bank.data(), static_cast<int32_t>(bank.size()), 9));
+    EXPECT_EQ(plugin.CurrentPreset(), 9) << "the program given is selected";
+    EXPECT_EQ(plugin.Values(), records[9].values) << "with its values to the bit";
+    EXPECT_EQ(SavedChunk(plugin, false), bank) << "the bank saves back as loaded";
+}

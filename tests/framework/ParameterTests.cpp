@@ -1,14 +1,17 @@
 // Parameter mappings, texts and text entry, under the "C" locale and a decimal-comma locale.
 #include "ParamId.h"
+#include "PluginInstance.h"
 #include "TestPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -296,5 +299,36 @@ TEST(ParameterTable, FromNormalizedGivesWhatSetFromNormalizedStores) {
                 << "parameter " << i << " at " << normalized << " stores the mapped value";
         }
         EXPECT_TRUE(std::isnan(param.FromNormalized(std::nan("")))) << "NaN maps to NaN";
+    }
+}
+
+TEST(ParameterTable, EachParameterSitsInOneEditorSectionInRuns) {
+    const struct {
+        int param;
+        const char* section;
+    } expected[] = {{kOsc1Waveform, "Oscillator 1"},
+                    {kOsc1Split, "Oscillator 1"},
+                    {kOsc2Waveform, "Oscillator 2"},
+                    {kOscMix, "Mix"},
+                    {kFmFine, "FM"},
+                    {kFilterKeyTracking, "Filter"},
+                    {kVolVelocity, "Volume envelope"},
+                    {kModAttack, "Modulation envelope"},
+                    {kVibratoDelay, "Vibrato"},
+                    {kVibratoToCutoff, "Targets"},
+                    {kMasterVolume, "Band"},
+                    {-1, ""},
+                    {kParamCount, ""}};
+    for (const auto& row : expected)
+        EXPECT_STREQ(ParamSection(row.param), row.section) << "parameter " << row.param;
+    std::vector<std::string> seen;
+    for (int i = 0; i < kParamCount; ++i) {
+        const std::string section = ParamSection(i);
+        EXPECT_FALSE(section.empty()) << "parameter " << i << " has a section";
+        if (seen.empty() || seen.back() != section) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), section), 0)
+                << "section " << section << " is one run of parameters";
+            seen.push_back(section);
+        }
     }
 }

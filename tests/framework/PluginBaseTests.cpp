@@ -81,6 +81,19 @@ TEST(Channels, BaseRenderCopiesInputsAndZeroesTheRest) {
         << "output 1 has no input and is zeroed";
 }
 
+TEST(BaseHooks, ChokeReachesTheProductForKeysAndForEveryKey) {
+    TestPlugin plugin;
+    const int keys[] = {0, 60, 127, -1, -7, 128};
+    for (int key : keys)
+        plugin.ChokeNote(key);
+    ASSERT_EQ(plugin.events.size(), 5u) << "a key above 127 is no key and chokes nothing";
+    const int expected[] = {0, 60, 127, -1, -1};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(plugin.events[i].kind, 'C') << "each choke reaches the product's hook";
+        EXPECT_EQ(plugin.events[i].index, expected[i]) << "every negative key stands for all keys";
+    }
+}
+
 TEST(BaseHooks, DefaultBodies) {
     TestPlugin plugin;
     MidiMessage message;

@@ -7,7 +7,7 @@
 
 // One call the plug-in made on its hooks or its host, in the order made.
 struct PluginEvent {
-    char kind; // 'P' ParamChanged, 'A' HostAutomate, 'M' SendMidiToHost
+    char kind; // 'P' ParamChanged, 'A' HostAutomate, 'M' SendMidiToHost, 'C' ChokeNoteState
     int index;
     double value;
 };
@@ -29,6 +29,7 @@ public:
     void HostTimeInfo(TimeInfo*) override {}
     void EditorSizeChanged(int, int) override {}
     bool SendMidiToHost(const MidiMessage* message) override;
+    void ChokeNoteState(int note) override { events.push_back({'C', note, 0.0}); }
 
     // Indices of the recorded ParamChanged calls, in call order.
     std::vector<int> ChangedIndices() const;

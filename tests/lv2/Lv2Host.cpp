@@ -1,6 +1,8 @@
 // The lilv test host.
 #include "Lv2Host.h"
 
+#include "Lv2Names.h"
+
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
@@ -9,8 +11,7 @@
 #include <cstring>
 
 namespace {
-constexpr const char* kPluginUri = "https://dervani.invalid/plugins/kolvane";
-constexpr size_t kSequenceBytes = 64 * 1024;
+constexpr size_t kSequenceBytes = 512 * 1024; // room for a flood of 10,000 events
 
 LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
                        uint32_t type, uint32_t flags) {
@@ -66,12 +67,12 @@ Lv2World& Lv2World::Get() {
 
 Lv2World::Lv2World() : world(lilv_world_new()) {
     lilv_world_load_all(world);
-    LilvNode* uri = Uri(kPluginUri);
+    LilvNode* uri = Uri(KOLVANE_LV2_URI);
     plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
     lilv_node_free(uri);
 }
 
-Lv2Instance::Lv2Instance(double sampleRate, int maxBlock) {
+Lv2Instance::Lv2Instance(double sampleRate, int maxBlock, const LV2_Feature* extra) {
     Lv2World& world = Lv2World::Get();
     if (!world.Kolvane()) return;
     UridMap& urids = world.Urids();
@@ -89,6 +90,7 @@ Lv2Instance::Lv2Instance(double sampleRate, int maxBlock) {
         optionsFeature = {LV2_OPTIONS__options, options};
         features.push_back(&optionsFeature);
     }
+    if (extra) features.push_back(extra);
     features.push_back(nullptr);
     instance = lilv_plugin_instantiate(world.Kolvane(), sampleRate, features.data());
     if (!instance) return;
@@ -186,4 +188,60 @@ int Lv2Instance::Restore(const StateProperties& properties) {
     if (!state) return -1;
     std::pair<UridMap*, const StateProperties*> source(&Lv2World::Get().Urids(), &properties);
     return state->restore(Handle(), Retrieve, &source, 0, features.data());
+}
+
+int Lv2Instance::CurrentProgram() {
+    const StateProperties saved = Save();
+    auto found = saved.find(KOLVANE_LV2_PROGRAM_KEY);
+    int32_t program = -1;
+    if (found != saved.end() && found->second.bytes.size() == sizeof program)
+        std::memcpy(&program, found->second.bytes.data(), sizeof program);
+    return program;
+}
+
+std::vector<double> Lv2Instance::Values() {
+    const StateProperties saved = Save();
+    auto bank = saved.find(KOLVANE_LV2_BANK_KEY);
+    auto program = saved.find(KOLVANE_LV2_PROGRAM_KEY);
+    if (bank == saved.end() || program == saved.end() || program->second.bytes.size() != 4)
+        return {};
+    int32_t current = 0;
+    std::memcpy(&current, program->second.bytes.data(), sizeof current);
+    return ProgramValues(bank->second.bytes, current);
+}
+
+void Lv2Instance::DisconnectControls() {
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        lilv_instance_connect_port(instance, i, nullptr);
+}
+
+const lv2_programs::Interface* Lv2Instance::Programs() const {
+    return static_cast<const lv2_programs::Interface*>(
+        lilv_instance_get_extension_data(instance, KOLVANE_LV2_PROGRAMS_INTERFACE));
+}
+
+std::vector<double> ProgramValues(const std::vector<uint8_t>& bank, int program) {
+    // The header, then per record: a 32-bit name length, the name, a used flag, and for a used
+    // slot one double per parameter.
+    size_t pos = 8;
+    for (int record = 0; pos + 5 <= bank.size(); ++record) {
+        int32_t length = 0;
+        std::memcpy(&length, bank.data() + pos, sizeof length);
+        pos += 4 + static_cast<size_t>(length);
+        if (length < 0 || pos >= bank.size()) return {};
+        const bool used = bank[pos++] != 0;
+        if (!used) {
+            if (record == program) return {};
+            continue;
+        }
+        const size_t bytes = sizeof(double) * kParamCount;
+        if (pos + bytes > bank.size()) return {};
+        if (record == program) {
+            std::vector<double> values(kParamCount);
+            std::memcpy(values.data(), bank.data() + pos, bytes);
+            return values;
+        }
+        pos += bytes;
+    }
+    return {};
 }

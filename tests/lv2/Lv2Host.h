@@ -1,6 +1,8 @@
 // A small LV2 host for tests on lilv: finds Kolvane.lv2 on LV2_PATH, runs instances, keeps state.
 #pragma once
 
+#include "ProgramsExtension.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
@@ -52,11 +54,17 @@ struct StateProperty {
 };
 using StateProperties = std::map<std::string, StateProperty>; // by key URI
 
+// The values of `program`'s record in a saved bank (the current program's record holds the
+// current values); empty when the bank ends before it or the slot is free.
+std::vector<double> ProgramValues(const std::vector<uint8_t>& bank, int program);
+
 // One running instance with its ports connected to buffers of its own.
 class Lv2Instance {
 public:
-    // maxBlock > 0 announces bufsz:maxBlockLength through the options feature.
-    explicit Lv2Instance(double sampleRate = 44100.0, int maxBlock = 0);
+    // maxBlock > 0 announces bufsz:maxBlockLength through the options feature; `extra` is one
+    // more feature to offer.
+    explicit Lv2Instance(double sampleRate = 44100.0, int maxBlock = 0,
+                         const LV2_Feature* extra = nullptr);
     ~Lv2Instance();
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
@@ -84,6 +92,15 @@ public:
     // The plug-in's state interface, driven directly with the host's own store and retrieve.
     StateProperties Save();
     int Restore(const StateProperties& properties);
+    // The current program and the values the instance holds, read from a saved state.
+    int CurrentProgram();
+    std::vector<double> Values();
+
+    // Leaves the control ports unconnected, so that only state and programs set the values.
+    void DisconnectControls();
+
+    // The plug-in's programs extension; null when it offers none.
+    const lv2_programs::Interface* Programs() const;
 
 private:
     LilvInstance* instance = nullptr;

@@ -7,20 +7,22 @@
 
 namespace {
 // Ports moved between runs, notes at frame offsets, pitch bend, all-notes-off, and one run
-// longer than the instance's block limit, which the face renders in parts.
+// longer than the instance's block limit, which the face renders in parts. Each port value is
+// one a VST host's normalised float also sets exactly (the cutoff's 1234.5 and a shaped
+// parameter's values between its ends are not).
 const std::vector<ScoreRun> kScore = {
     {256, {{kVoiceMode, 0}}, {{17, 0x90, 60, 100}}},
     {100,
-     {{kFilterEnabled, 1}, {kFilterCutoff, 1234.5f}, {kFilterResonance, 0.6f}},
+     {{kFilterEnabled, 1}, {kFilterCutoff, 1217.4383544921875f}, {kFilterResonance, 0.6f}},
      {{3, 0x90, 64, 90}, {99, 0x91, 67, 127}}},
     {512,
-     {{kOsc1Waveform, 3}, {kOsc2Coarse, -12}, {kVolRelease, 990.25f}},
+     {{kOsc1Waveform, 3}, {kOsc2Coarse, -12}, {kVolRelease, 1000.0f}},
      {{200, 0xE0, 0x00, 0x50}, {300, 0x80, 60, 0}}},
     {5000,
-     {{kVibratoAmount, 0.05f}, {kMasterVolume, 0.4f}},
+     {{kVibratoAmount, 0.1f}, {kMasterVolume, 0.4f}},
      {{10, 0x90, 48, 80}, {4095, 0x90, 72, 100}, {4096, 0x80, 64, 0}, {4500, 0x80, 48, 0}}},
     {64, {}, {{10, 0xB0, 123, 0}}},
-    {2048, {{kVoiceMode, 2}, {kGlideSpeed, 900}}, {{0, 0x90, 50, 100}, {700, 0x90, 62, 100}}},
+    {2048, {{kVoiceMode, 2}, {kGlideSpeed, 1000}}, {{0, 0x90, 50, 100}, {700, 0x90, 62, 100}}},
 };
 
 long Audible(const std::vector<float>& samples) {

@@ -11,6 +11,7 @@
 #include "ParamId.h"
 #include "PluginFactory.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -45,17 +46,39 @@ inline void PlayLv2(Lv2Instance& lv2, const std::vector<ScoreRun>& score, std::v
     }
 }
 
-// Plays the score into a VST instance as a VST 2.4 host would: each port change becomes
-// setParameter with the plain value normalised by the parameter's mapping.
+// The normalised float a VST 2.4 host sends for the parameter to hold exactly what the LV2
+// face holds for the port value `plain`: the nearest float to its normalised form or one of its
+// neighbours. False when none is, and the two faces cannot be given the same value.
+inline bool ExactNormalized(const IParameter& param, float plain, float* normalized) {
+    const double held = param.ClampedToStep(plain);
+    IParameter mapped = param;
+    mapped.SetClamped(held);
+    const float nearest = static_cast<float>(mapped.NormalizedValue());
+    for (int distance = 0; distance <= 8; ++distance)
+        for (float direction : {1.0f, -1.0f}) {
+            float candidate = nearest;
+            for (int step = 0; step < distance; ++step)
+                candidate = std::nextafter(candidate, direction);
+            mapped.SetFromNormalized(candidate);
+            if (mapped.Value() == held) {
+                *normalized = candidate;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Plays the score into a VST instance as a VST 2.4 host would: each port change becomes the
+// setParameter that leaves the parameter with the value the LV2 face holds for the port.
 inline void PlayVst(AEffect* effect, const std::vector<ScoreRun>& score, std::vector<float>& left,
                     std::vector<float>& right) {
     std::unique_ptr<IPluginVST> tables(CreatePlugin(nullptr));
     for (const ScoreRun& run : score) {
         for (const ScorePortChange& change : run.ports) {
-            IParameter mapped = *tables->Param(change.param);
-            mapped.SetClamped(change.plain);
-            effect->setParameter(effect, change.param,
-                                 static_cast<float>(mapped.NormalizedValue()));
+            float normalized = 0.0f;
+            ASSERT_TRUE(ExactNormalized(*tables->Param(change.param), change.plain, &normalized))
+                << "a VST host can set parameter " << change.param << " to " << change.plain;
+            effect->setParameter(effect, change.param, normalized);
         }
         for (const ScoreMidi& m : run.midi)
             SendMidiEvent(effect, m.frame, m.status, m.data1, m.data2);

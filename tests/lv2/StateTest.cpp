@@ -1,16 +1,22 @@
 // LV2 state keeps the whole bank (the VST bank chunk's bytes) and the current program.
 #include "Score.h"
 
+#include "Lv2Names.h"
+
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
-constexpr const char* kBankKey = "https://dervani.invalid/plugins/kolvane#bank";
-constexpr const char* kProgramKey = "https://dervani.invalid/plugins/kolvane#program";
+constexpr const char* kBankKey = KOLVANE_LV2_BANK_KEY;
+constexpr const char* kProgramKey = KOLVANE_LV2_PROGRAM_KEY;
 
 std::vector<uint8_t> VstBank(TestHost& host) {
     void* data = nullptr;
@@ -168,14 +174,17 @@ TEST(Lv2State, APortThatDisagreesWithARestoredBankWins) {
     Lv2Instance lv2;
     ASSERT_TRUE(lv2.Created());
     ShowProgram(bank[kBankKey].bytes, 7, lv2);
-    lv2.control[kFilterCutoff] = 2000.0f; // the host shows this value, the bank another
+    // The host shows this value, the bank another; a VST host's float reaches it exactly.
+    const float shown = 1217.4383544921875f;
+    lv2.control[kFilterCutoff] = shown;
     lv2.Run(64);
     ASSERT_EQ(lv2.Restore(bank), 0);
     lv2.Run(64);
-    IParameter cutoff = *std::unique_ptr<IPluginVST>(CreatePlugin(nullptr))->Param(kFilterCutoff);
-    cutoff.SetClamped(2000.0f);
-    editor.effect->setParameter(editor.effect, kFilterCutoff,
-                                static_cast<float>(cutoff.NormalizedValue()));
+    float normalized = 0.0f;
+    ASSERT_TRUE(
+        ExactNormalized(*std::unique_ptr<IPluginVST>(CreatePlugin(nullptr))->Param(kFilterCutoff),
+                        shown, &normalized));
+    editor.effect->setParameter(editor.effect, kFilterCutoff, normalized);
     EXPECT_EQ(Bank(lv2.Save()), VstBank(editor))
         << "the port's value lands in the current program; every other restored value stays";
 }
@@ -187,4 +196,136 @@ TEST(Lv2State, ARestoreRefusesWhatIsNotABank) {
     StateProperties wrongType;
     wrongType[kBankKey] = {{1, 2, 3}, Lv2World::Get().Urids().Map(LV2_ATOM__Int), 0};
     EXPECT_NE(lv2.Restore(wrongType), 0) << "a bank must be an atom:Chunk";
+}
+
+TEST(Lv2State, TheTurtleRoundTripGivesTheBankBackBitForBit) {
+    // Small values with many digits: lilv's eight decimals keep fewer of them than a float.
+    TestHost editor;
+    ASSERT_NE(editor.Create(), nullptr);
+    editor.Start();
+    EditBank(editor);
+    editor.effect->setParameter(editor.effect, kOsc1Split, 0.5672691f);
+    editor.effect->setParameter(editor.effect, kOsc2Fine, 0.5016817f);
+    editor.effect->setParameter(editor.effect, kFmFine, 0.4999917f);
+    StateProperties bank;
+    bank[kBankKey] = {VstBank(editor), Lv2World::Get().Urids().Map(LV2_ATOM__Chunk), 0};
+    bank[kProgramKey] = Int32Property(0);
+
+    Lv2Instance first;
+    ASSERT_TRUE(first.Created());
+    ASSERT_EQ(first.Restore(bank), 0);
+    first.Programs()->select_program(first.Handle(), 0, 7); // the ports now show program 7
+    first.Run(64);
+    const StateProperties saved = first.Save();
+    ASSERT_EQ(Program(saved), 7);
+
+    LilvState* project = StateThroughText(first);
+    ASSERT_NE(project, nullptr);
+    Lv2Instance reloaded;
+    ASSERT_TRUE(reloaded.Created());
+    lilv_state_restore(project, reloaded.Instance(), SetPort, &reloaded, 0, reloaded.Features());
+    lilv_state_free(project);
+    reloaded.Run(64);
+    const StateProperties again = reloaded.Save();
+    EXPECT_EQ(Bank(again), Bank(saved))
+        << "ports that repeat the restored values to the text's precision leave them exact";
+    EXPECT_EQ(Program(again), 7);
+}
+
+TEST(Lv2State, ARestoreRefusesWhatItsOwnSaveDoesNotWriteAndChangesNothing) {
+    UridMap& urids = Lv2World::Get().Urids();
+    const LV2_URID chunk = urids.Map(LV2_ATOM__Chunk);
+    TestHost editor;
+    ASSERT_NE(editor.Create(), nullptr);
+    editor.Start();
+    EditBank(editor);
+    const std::vector<uint8_t> good = VstBank(editor);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const auto withBank = [&](std::vector<uint8_t> bytes, LV2_URID type) {
+        StateProperties state;
+        state[kBankKey] = {std::move(bytes), type, 0};
+        state[kProgramKey] = Int32Property(7);
+        return state;
+    };
+    const auto withProgram = [&](StateProperty program) {
+        StateProperties state = withBank(good, chunk);
+        state[kProgramKey] = std::move(program);
+        return state;
+    };
+    StateProperty floatProgram = Int32Property(7);
+    floatProgram.type = urids.Map(LV2_ATOM__Float);
+    StateProperty shortProgram = Int32Property(7);
+    shortProgram.bytes.resize(2);
+    const struct {
+        const char* what;
+        StateProperties state;
+    } cases[] = {
+        {"no bank", {}},
+        {"an empty bank", withBank({}, chunk)},
+        {"a 10-byte bank", withBank(std::vector<uint8_t>(10, 0x41), chunk)},
+        {"64 MB of 'A'", withBank(std::vector<uint8_t>(64 << 20, 'A'), chunk)},
+        {"a bank cut short", withBank(std::vector<uint8_t>(good.begin(), good.end() - 100), chunk)},
+        {"a bank with a byte after it", withBank(longer, chunk)},
+        {"a bank that is no atom:Chunk", withBank(good, urids.Map(LV2_ATOM__Int))},
+        {"a program that is no atom:Int", withProgram(floatProgram)},
+        {"a program of two bytes", withProgram(shortProgram)},
+        {"a program past the last", withProgram(Int32Property(128))},
+        {"a negative program", withProgram(Int32Property(-1))},
+    };
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Created());
+    lv2.control[kMasterVolume] = 0.125f;
+    lv2.Run(64);
+    const StateProperties before = lv2.Save();
+    for (const auto& c : cases) {
+        EXPECT_NE(lv2.Restore(c.state), 0) << c.what << " is refused";
+        lv2.Run(64);
+        const StateProperties after = lv2.Save();
+        EXPECT_TRUE(Bank(after) == Bank(before) && Program(after) == Program(before))
+            << c.what << ": every program, name and value is as before";
+    }
+}
+
+TEST(Lv2Concurrency, ARestoreWhileAnotherThreadRunsIsWhollyBeforeOrAfter) {
+    // Two states of one bank: program 7 playing, and program 3; in the bank program 0 is
+    // silent, which a restore that selected its program in a second step would play between.
+    TestHost editor;
+    ASSERT_NE(editor.Create(), nullptr);
+    editor.Start();
+    editor.effect->setParameter(editor.effect, kMasterVolume, 0.0f);
+    editor.Dispatch(effSetProgram, 0, 3);
+    const std::vector<uint8_t> bytes = VstBank(editor);
+    StateProperties seven, three;
+    seven[kBankKey] = three[kBankKey] = {bytes, Lv2World::Get().Urids().Map(LV2_ATOM__Chunk), 0};
+    seven[kProgramKey] = Int32Property(7);
+    three[kProgramKey] = Int32Property(3);
+
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Created());
+    lv2.DisconnectControls(); // only the restores decide what is heard
+    ASSERT_EQ(lv2.Restore(seven), 0);
+    lv2.control[kVoiceMode] = 0;
+    lv2.Midi(0, 0x90, 48, 127);
+    lv2.Run(2048);
+    std::atomic<bool> done{false};
+    std::vector<float> quietest;
+    std::thread audio([&] {
+        while (!done.load()) {
+            lv2.Prepare(32);
+            lv2.Process(32);
+            float peak = 0.0f;
+            for (float s : lv2.left)
+                peak = std::max(peak, std::fabs(s));
+            quietest.push_back(peak);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(lv2.Restore(i % 2 == 0 ? three : seven), 0);
+    done = true;
+    audio.join();
+    EXPECT_GT(*std::min_element(quietest.begin(), quietest.end()), 0.0f)
+        << "no block played the silent program 0 between a bank and its program";
+    EXPECT_EQ(Bank(lv2.Save()), bytes) << "the last restore stands whole";
+    EXPECT_EQ(Program(lv2.Save()), 7);
 }

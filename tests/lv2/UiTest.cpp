@@ -5,6 +5,8 @@
 #include "../window/XTestSession.h"
 #include "Lv2Host.h"
 
+#include "ParamId.h"
+
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
@@ -71,6 +73,15 @@ private:
     void* library = nullptr;
 };
 
+// The UI in a host window, with `features` (the list's end is added here).
+LV2UI_Handle InstantiateUi(const UiLibrary& library, UiRecorder& recorder,
+                           std::vector<const LV2_Feature*> features, LV2UI_Widget* widget) {
+    features.push_back(nullptr);
+    const LV2UI_Descriptor* ui = library.descriptor;
+    return ui->instantiate(ui, library.uri.c_str(), library.bundle.c_str(), UiRecorder::Write,
+                           &recorder, widget, features.data());
+}
+
 bool KnobPixelsDiffer(const Screenshot& a, const Screenshot& b) {
     if (a.colours.size() != b.colours.size() || a.colours.empty()) return false;
     for (size_t y = kKnobTop; y < kKnobTop + kKnobSize; ++y)
@@ -115,12 +126,10 @@ TEST_P(Lv2UiTest, EmbedsTheEditorAndTalksToTheHostThroughPortsAndTouch) {
     std::vector<const LV2_Feature*> features = {&parentFeature, &touchFeature, &resizeFeature,
                                                 &idleFeature};
     if (instanceAccess) features.push_back(&accessFeature);
-    features.push_back(nullptr);
 
     const LV2UI_Descriptor* ui = library.descriptor;
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = ui->instantiate(ui, library.uri.c_str(), library.bundle.c_str(),
-                                          UiRecorder::Write, &recorder, &widget, features.data());
+    LV2UI_Handle handle = InstantiateUi(library, recorder, features, &widget);
     ASSERT_NE(handle, nullptr) << "the UI instantiates in the host's window";
     const Window editor = window.WaitForEditor();
     EXPECT_EQ(editor, reinterpret_cast<Window>(widget)) << "the widget is the editor's window";
@@ -165,6 +174,47 @@ TEST_P(Lv2UiTest, EmbedsTheEditorAndTalksToTheHostThroughPortsAndTouch) {
     idle->idle(handle);
     EXPECT_TRUE(recorder.writes.empty()) << "a value from the host is not written back";
 
+    ui->cleanup(handle);
+}
+
+TEST_P(Lv2UiTest, FollowsTheProgramTheHostSelects) {
+    const bool instanceAccess = GetParam();
+    XTestSession session;
+    if (!session.Usable()) GTEST_SKIP() << "no X server with XTEST";
+    UiLibrary library;
+    ASSERT_NE(library.descriptor, nullptr);
+    Lv2Instance dsp;
+    ASSERT_TRUE(dsp.Created());
+    dsp.Run(256);
+    HostWindow window(session.Connection(), 40, 40, kEditorWidth, kEditorHeight);
+    UiRecorder recorder;
+    LV2_Feature parentFeature = {LV2_UI__parent, window.Handle()};
+    LV2_Feature accessFeature = {LV2_INSTANCE_ACCESS_URI, dsp.Handle()};
+    std::vector<const LV2_Feature*> features = {&parentFeature};
+    if (instanceAccess) features.push_back(&accessFeature);
+    const LV2UI_Descriptor* ui = library.descriptor;
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle handle = InstantiateUi(library, recorder, features, &widget);
+    ASSERT_NE(handle, nullptr);
+    const Window editor = window.WaitForEditor();
+    const auto* programs = static_cast<const lv2_programs::UiInterface*>(
+        ui->extension_data(KOLVANE_LV2_PROGRAMS_UI_INTERFACE));
+    ASSERT_NE(programs, nullptr) << "the UI offers the programs extension";
+    const auto shot = [&] {
+        return TakeScreenshot(session.Connection(), editor, kEditorWidth, kEditorHeight).colours;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !shot().empty(); }));
+    const auto before = shot();
+
+    // As a host selects: the plug-in first, its ports then reported to the UI, and the UI told.
+    dsp.Programs()->select_program(dsp.Handle(), 0, 2);
+    for (uint32_t port = 0; port < kParamCount; ++port)
+        ui->port_event(handle, port, sizeof(float), 0, &dsp.control[port]);
+    programs->select_program(handle, 0, 2);
+    EXPECT_TRUE(WaitUntil([&] { return shot() != before; })) << "the editor shows program 2";
+    static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface))
+        ->idle(handle);
+    EXPECT_TRUE(recorder.writes.empty()) << "what the host selected is not written back";
     ui->cleanup(handle);
 }
 

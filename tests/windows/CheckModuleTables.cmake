@@ -1,12 +1,17 @@
 # Reads the module's export and import tables with objdump: it must be a Windows module of the
-# expected kind that exports exactly VSTPluginMain and main at one address and imports only
-# system DLLs.
+# expected kind that exports exactly the given names (VSTPluginMain and main by default, at one
+# address) and imports only system DLLs.
 # Usage: cmake -DOBJDUMP=<objdump> -DMODULE=<Kolvane.dll> -DIMAGE_FORMAT=<pei-i386|pei-x86-64>
-#        -P CheckModuleTables.cmake
+#        [-DEXPORTS=<name,name>] -P CheckModuleTables.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll)
+if(NOT DEFINED EXPORTS)
+    set(EXPORTS "VSTPluginMain,main")
+endif()
+string(REPLACE "," ";" expected_exports "${EXPORTS}")
+list(SORT expected_exports)
 
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -40,14 +45,14 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(SORT exported)
 list(JOIN exported ", " shown_exports)
-if(NOT exported STREQUAL "VSTPluginMain;main")
-    list(APPEND failures "the exports should be exactly VSTPluginMain and main, not: ${shown_exports}")
+if(NOT exported STREQUAL expected_exports)
+    list(APPEND failures "the exports should be exactly ${EXPORTS}, not: ${shown_exports}")
 endif()
 list(REMOVE_DUPLICATES entry_rvas)
 list(LENGTH entry_rvas distinct_rvas)
 list(JOIN entry_rvas ", " shown_rvas)
 if(NOT distinct_rvas EQUAL 1)
-    list(APPEND failures "VSTPluginMain and main should share one address, not: ${shown_rvas}")
+    list(APPEND failures "${EXPORTS} should share one address, not: ${shown_rvas}")
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
