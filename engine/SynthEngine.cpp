@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      driftWords{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{},
-      osc2HeardValues{}, cutoffValues{}, gainValues{}, voiceOutputs{},
-      widestLanes(0), groupRenderers{} {
+      restingVoice(paramValues), driftWords{}, driftFactors{}, vibratoValues{}, mixValues{},
+      weight1Values{}, weight2Values{}, osc2HeardValues{}, cutoffValues{}, gainValues{},
+      voiceOutputs{}, widestLanes(0), groupRenderers{} {
     SetVoiceLanes(DefaultVoiceLanes());
 }
 
@@ -237,7 +238,8 @@ int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
 // it) and gives +0, which leaves a sum as it is (no sum is ever -0), so it is left out.
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
-    Voice* sounding[kVoiceCount];
+    // Past the sounding voices, the resting one: a group reads as many as it has lanes.
+    Voice* sounding[2 * kVoiceCount];
     double* soundingOutputs[kVoiceCount];
     int count = 0;
     for (Voice& voice : voices) {
@@ -246,6 +248,7 @@ void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* c
         soundingOutputs[count] = voiceOutputs[count];
         ++count;
     }
+    std::fill(sounding + count, std::end(sounding), &restingVoice);
     for (int g = 0; g < count;) {
         const int width = GroupWidth(count - g);
         const int members = std::min(width, count - g);

@@ -273,15 +273,14 @@ void RenderLaneRun(const Voice* const* lanes, Voice* const* voices, int count,
             outputs[j][i] = samples[i - first][j];
 }
 
-// Voices 0 to count - 1 (sounding ones first, count at most the width) through the run, in
-// lanes where they cover the group; the lanes they leave are filled with a voice at rest.
+// Voices 0 to count - 1 (count at most the width) through the run, in lanes where they cover
+// the group; voices[count] to voices[width - 1] are voices at rest that fill the other lanes.
 template <class L>
 void RenderGroup(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
                  double* const* outputs) {
-    const Voice resting(voices[0]->params);
     const Voice* lanes[L::kWidth];
     for (int j = 0; j < L::kWidth; ++j)
-        lanes[j] = j < count ? voices[j] : &resting;
+        lanes[j] = voices[j];
     if (LanesCover<L>(lanes)) {
         RenderLaneRun<L>(lanes, voices, count, in, first, end, outputs);
     } else {
