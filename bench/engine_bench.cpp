@@ -1,4 +1,4 @@
-// Cost per voice and sample of the engine with eight sounding voices at 44.1 kHz.
+// Cost per voice and sample of the engine with sounding voices at 44.1 kHz.
 #include "DefaultParams.h"
 #include "SynthEngine.h"
 #include "VoiceSampleCounter.h"
@@ -10,10 +10,12 @@
 namespace {
 constexpr int kFrames = 256;
 
-void PlayEightNotes(SynthEngine& engine) {
+// The first `count` notes of a chord spread over three octaves.
+void PlayNotes(SynthEngine& engine, int count = kVoiceCount) {
     engine.SetSampleRate(44100.0);
     const int notes[kVoiceCount] = {36, 43, 48, 52, 55, 60, 64, 67};
-    for (int note : notes) {
+    for (int n = 0; n < count; ++n) {
+        const int note = notes[n];
         MidiMessage m;
         m.status = 0x90;
         m.data1 = static_cast<uint8_t>(note);
@@ -28,13 +30,13 @@ void LaneWidths(benchmark::internal::Benchmark* b) {
 }
 
 // `cutoff` is the cutoff the engine smooths toward, the value of "Filter cutoff"; `beforeBlock`
-// runs before each timed block. The benchmark's argument is the lane width: 0 renders voice by
-// voice, 2, 4 and 8 in lanes up to that width.
+// runs before each timed block. `lanes` is the lane width: 0 renders voice by voice, 2, 4 and 8
+// in lanes up to that width; it is the benchmark's first argument unless given.
 template <class BeforeBlock = void (*)()>
 void RenderVoices(
     benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0,
-    BeforeBlock beforeBlock = [] {}) {
-    if (!engine.SetVoiceLanes(static_cast<int>(state.range(0)))) {
+    BeforeBlock beforeBlock = [] {}, int voices = kVoiceCount, int64_t lanes = -1) {
+    if (!engine.SetVoiceLanes(static_cast<int>(lanes < 0 ? state.range(0) : lanes))) {
         state.SkipWithError("this processor has no lanes of that width");
         return;
     }
@@ -49,14 +51,14 @@ void RenderVoices(
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
-    ReportPerVoiceSample(state, kFrames, kVoiceCount);
+    ReportPerVoiceSample(state, kFrames, voices);
 }
 
 void BM_DefaultsPoly(benchmark::State& state) {
     SynthEngine engine;
     ApplyDefaults(engine);
     SetParam(engine, kVoiceMode, 0);
-    PlayEightNotes(engine);
+    PlayNotes(engine);
     RenderVoices(state, engine);
 }
 BENCHMARK(BM_DefaultsPoly)->Apply(LaneWidths);
@@ -64,7 +66,7 @@ BENCHMARK(BM_DefaultsPoly)->Apply(LaneWidths);
 void BM_Heavy(benchmark::State& state) {
     SynthEngine engine;
     ApplyHeavy(engine);
-    PlayEightNotes(engine);
+    PlayNotes(engine);
     RenderVoices(state, engine);
 }
 BENCHMARK(BM_Heavy)->Apply(LaneWidths);
@@ -73,12 +75,23 @@ BENCHMARK(BM_Heavy)->Apply(LaneWidths);
 void BM_Program(benchmark::State& state, const double* values) {
     SynthEngine engine;
     ApplyProgram(engine, values);
-    PlayEightNotes(engine);
+    PlayNotes(engine);
     RenderVoices(state, engine, values[kFilterCutoff]);
 }
 BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)->Apply(LaneWidths);
 BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->Apply(LaneWidths);
 BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->Apply(LaneWidths);
+
+// Small groups of the costliest program: one to four sounding voices, in each lane width.
+void BM_FewNotes(benchmark::State& state) {
+    SynthEngine engine;
+    ApplyProgram(engine, kEchoChromeProgram);
+    const int notes = static_cast<int>(state.range(0));
+    PlayNotes(engine, notes);
+    RenderVoices(
+        state, engine, kEchoChromeProgram[kFilterCutoff], [] {}, notes, state.range(1));
+}
+BENCHMARK(BM_FewNotes)->ArgNames({"notes", "lanes"})->ArgsProduct({{1, 2, 3, 4}, {0, 2, 4, 8}});
 
 // Both pairs' waveforms set again before every block, as a program load does: every block
 // crossfades (a block is 5.8 ms, a fade 10 ms). Either switching waveforms or, as reloading the
@@ -86,7 +99,7 @@ BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->Apply(LaneWidths);
 void RenderCrossfading(benchmark::State& state, bool sameWaveforms) {
     SynthEngine engine;
     ApplyHeavy(engine);
-    PlayEightNotes(engine);
+    PlayNotes(engine);
     bool flip = false;
     RenderVoices(state, engine, 8000.0, [&] {
         flip = !flip && !sameWaveforms;

@@ -116,8 +116,8 @@ template <class L>
 [[gnu::always_inline]] inline typename L::Value QuadrantSine(typename L::Bits quadrant,
                                                              typename L::Value r) {
     using Value = typename L::Value;
-    const typename L::Mask odd = (quadrant & 1) != 0;
-    const typename L::Mask upper = (quadrant & 2) != 0;
+    const typename L::Mask odd = L::BitSet(quadrant, 0);
+    const typename L::Mask upper = L::BitSet(quadrant, 1);
     const Value z = r * r;
     const Value series = QuadrantSeries<L>(odd, z);
     const Value half = 0.5 * z;
@@ -149,8 +149,8 @@ template <class L> [[gnu::always_inline]] inline typename L::Value SinTwoPi(type
     const Value q = t * 4.0;
     const NearestInteger<L> quadrant = RoundToNearest<L>(q);
     const Value r = (q - quadrant.value) * (kPi / 2.0);
-    // 0 <= t <= 1 in one unsigned comparison of the bit patterns: negative numbers and NaN have
-    // larger ones than 1 (-0, sent to the library sine, gives -0 either way).
-    return L::Patch(L::AsBits(t) > 0x3ff0000000000000u, QuadrantSine<L>(quadrant.bits, r), t,
+    // 0 < t <= 1 (NaN fails both tests). Zero goes to the library sine too: the series would
+    // give +0 for -0, the library -0, and for +0 both give +0.
+    return L::Patch(L::Not((t > 0.0) & (t <= 1.0)), QuadrantSine<L>(quadrant.bits, r), t,
                     [](double v) { return std::sin(2.0 * kPi * v); });
 }

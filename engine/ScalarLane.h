@@ -25,6 +25,7 @@ struct ScalarLane {
     static bool Not(bool m) { return !m; }
     static double Select(bool m, double a, double b) { return m ? a : b; }
     static int32_t SelectStage(bool m, int32_t a, int32_t b) { return m ? a : b; }
+    static bool BitSet(uint64_t bits, int n) { return (bits >> n) & 1; }
     static double Abs(double x) { return std::fabs(x); }
     static double Min(double a, double b) { return std::min(a, b); }
     static double Max(double a, double b) { return std::max(a, b); }

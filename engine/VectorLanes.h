@@ -27,13 +27,15 @@ template <> struct LaneVectors<8> {
     typedef uint64_t Bits __attribute__((vector_size(64)));
 };
 
-// N voices, one per lane: the lane type of the kernel's templates (see ScalarLane.h).
+// N voices, one per lane: the lane type of the kernel's templates (see ScalarLane.h). A stage is
+// kept as a double: SSE2 has no comparison of 64-bit integers, and GCC would take such a vector
+// apart lane by lane.
 template <int N> struct VectorLanes {
     static constexpr int kWidth = N;
     using Value = typename LaneVectors<N>::Value;
     using Bits = typename LaneVectors<N>::Bits;
     using Mask = decltype(Value{} < Value{}); // all ones where true
-    using Stage = Mask;
+    using Stage = Value;
 
     [[gnu::always_inline]] static Value Splat(double x) {
         Value v;
@@ -59,19 +61,46 @@ template <int N> struct VectorLanes {
     [[gnu::always_inline]] static bool Any(Mask m) { return LaneBitsSet(m) != 0; }
     [[gnu::always_inline]] static bool All(Mask m) { return LaneBitsSet(m) == (1 << N) - 1; }
     [[gnu::always_inline]] static Mask Not(Mask m) { return ~m; }
-    [[gnu::always_inline]] static Value Select(Mask m, Value a, Value b) { return m ? a : b; }
+    // With SSE2, which has no blend, in bit operations: GCC's `m ? a : b` there tests the mask
+    // lane by lane with branches.
+    [[gnu::always_inline]] static Value Select(Mask m, Value a, Value b) {
+        if constexpr (N == 2) {
+            return (Value)(((Bits)a & (Bits)m) | ((Bits)b & ~(Bits)m));
+        } else {
+            return m ? a : b;
+        }
+    }
     [[gnu::always_inline]] static Stage SelectStage(Mask m, int32_t a, Stage b) {
-        Stage s;
-        for (int j = 0; j < N; ++j)
-            s[j] = a;
-        return m ? s : b;
+        return Select(m, Splat(a), b);
+    }
+    // Bit n of each lane's pattern, as a mask.
+    [[gnu::always_inline]] static Mask BitSet(Bits bits, int n) {
+        return (Mask)(Bits{} - ((bits >> n) & 1));
     }
     [[gnu::always_inline]] static Value Abs(Value x) {
         return (Value)((Bits)x & 0x7fffffffffffffffu);
     }
-    // std::min and std::max as the scalar code calls them: max(a, b) is a < b ? b : a.
-    [[gnu::always_inline]] static Value Min(Value a, Value b) { return b < a ? b : a; }
-    [[gnu::always_inline]] static Value Max(Value a, Value b) { return a < b ? b : a; }
+    // std::min and std::max as the scalar code calls them: min(a, b) is b < a ? b : a, which is
+    // what the processor's minimum of (b, a) gives, NaN and signed zeros included; max(a, b) is
+    // a < b ? b : a, its maximum of (b, a). AVX-512 takes the masked forms (see Trunc).
+    [[gnu::always_inline]] static Value Min(Value a, Value b) {
+        if constexpr (N == 2) {
+            return (Value)_mm_min_pd((__m128d)b, (__m128d)a);
+        } else if constexpr (N == 4) {
+            return (Value)_mm256_min_pd((__m256d)b, (__m256d)a);
+        } else {
+            return (Value)_mm512_mask_min_pd((__m512d)b, 0xff, (__m512d)b, (__m512d)a);
+        }
+    }
+    [[gnu::always_inline]] static Value Max(Value a, Value b) {
+        if constexpr (N == 2) {
+            return (Value)_mm_max_pd((__m128d)b, (__m128d)a);
+        } else if constexpr (N == 4) {
+            return (Value)_mm256_max_pd((__m256d)b, (__m256d)a);
+        } else {
+            return (Value)_mm512_mask_max_pd((__m512d)b, 0xff, (__m512d)b, (__m512d)a);
+        }
+    }
     [[gnu::always_inline]] static Value Trunc(Value x) {
         constexpr int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
         if constexpr (N == 2) {
@@ -81,8 +110,8 @@ template <int N> struct VectorLanes {
             // last, so -0.5 gives -0 as std::trunc does.
             const Value size = Abs(x);
             Value whole = (size + 0x1p52) - 0x1p52;
-            whole = whole > size ? whole - 1.0 : whole;
-            whole = size < 0x1p52 ? whole : size;
+            whole = Select(whole > size, whole - 1.0, whole);
+            whole = Select(size < 0x1p52, whole, size);
             return (Value)((Bits)whole | ((Bits)x & 0x8000000000000000u));
         } else if constexpr (N == 4) {
             return (Value)_mm256_round_pd((__m256d)x, kTowardZero);
