@@ -13,19 +13,22 @@ SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      restingVoice(paramValues), driftWords{}, driftFactors{}, vibratoValues{}, mixValues{},
-      weight1Values{}, weight2Values{}, osc2HeardValues{}, cutoffValues{}, gainValues{},
-      voiceOutputs{}, widestLanes(0), groupRenderers{} {
+      restingVoice(paramValues), driftWords{}, driftPositions{}, vibratoPhases{}, driftFactors{},
+      vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{}, osc2HeardValues{},
+      cutoffValues{}, filterGValues{}, filterDValues{}, gainValues{}, voiceOutputs{},
+      widestLanes(0), groupRenderers{} {
     SetVoiceLanes(DefaultVoiceLanes());
 }
 
 SynthEngine::~SynthEngine() = default;
 
 bool SynthEngine::SetVoiceLanes(int width) {
-    if (width != 0 && VoiceGroupRendererOfWidth(width) == nullptr) return false;
+    if (width != 0 && LaneRenderersOfWidth(width).group == nullptr) return false;
     widestLanes = width;
     for (int w = 0; w <= kVoiceCount; ++w)
-        groupRenderers[w] = w <= width ? VoiceGroupRendererOfWidth(w) : nullptr;
+        groupRenderers[w] = w <= width ? LaneRenderersOfWidth(w).group : nullptr;
+    // The shared values take the same lanes, at least the two every processor has.
+    sharedSines = LaneRenderersOfWidth(std::max(width, 2)).sharedSines;
     return true;
 }
 
@@ -170,7 +173,7 @@ void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cut
             if (AllVoicesAtRest()) {
                 RenderQuietRun(first, end, cutoffTarget, outputs, start);
             } else {
-                PrepareRun(first, end, cutoffTarget);
+                PrepareRun(in, first, end, cutoffTarget);
                 RenderRun(in, first, end, outputs, start);
             }
             first = end;
@@ -221,6 +224,16 @@ VoiceInputs SynthEngine::BlockInputs() const {
                           SplitLevelAtRest(voice.osc1SplitMix, in.split1, voice.osc1Partner) &&
                           SplitLevelAtRest(voice.osc2SplitMix, in.split2, voice.osc2Partner);
         in.filterAtRest = in.filterAtRest && voice.filter.mix == 0.0;
+    }
+    // With the four amounts at 0, each voice's cutoff is the shared one to the bit: each term
+    // it adds is a finite output times a zero, and a zero added leaves any other value as it is;
+    // a cutoff of either zero gives the same coefficients. So they are computed once per sample.
+    const FilterSettings& f = in.filter;
+    const bool ownCutoff = f.volumeToCutoff != 0.0 || f.modulationToCutoff != 0.0 ||
+                           f.vibratoToCutoff != 0.0 || f.keyTracking != 0.0;
+    if (!in.filterAtRest && !ownCutoff) {
+        in.filterG = filterGValues;
+        in.filterD = filterDValues;
     }
     return in;
 }
@@ -293,15 +306,13 @@ struct SynthEngine::SharedRun {
     bool gainMoves;
 
     // A random walk with a leak: velocity integrates noise, position integrates velocity; the
-    // drift is the sine of the position (DriftFactor).
+    // drift is the sine of the position (SharedSines).
     void StepDrift(uint32_t word) {
         const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
         velocity = velocity + r * 10000.0 * dt;
         velocity = velocity - velocity * twiceDt;
         position += velocity * dt;
     }
-    // 1 + the drift, which the sine keeps within +-0.001 however far the position wanders.
-    double DriftFactor() const { return 1.0 + Sine<ScalarLane>(position) * 0.001; }
     // The mix, then the cutoff, then the master volume.
     void StepSmoothing() {
         if (mixMoves) mix = Smooth<ScalarLane>(mix, mixTarget, kSmoothingRate, dt, true);
@@ -372,25 +383,20 @@ void SynthEngine::RenderQuietRun(int first, int end, double cutoffTarget, double
 }
 
 // A run with voices sounding: the shared values of each sample, computed ahead for all of them,
-// in the same order, where their long chains of arithmetic overlap.
-void SynthEngine::PrepareRun(int first, int end, double cutoffTarget) {
+// in the same order, where their long chains of arithmetic overlap. The walk, the vibrato's phase
+// and the smoothing go sample by sample; their sines (1 + the drift, which the sine keeps within
+// +-0.001 however far the position wanders, the vibrato, the filter's coefficients) then take a
+// lane per sample.
+void SynthEngine::PrepareRun(const VoiceInputs& in, int first, int end, double cutoffTarget) {
     DriftGenerator::Draw(driftWords + first, end - first);
     SharedRun run = BeginSharedRun(cutoffTarget);
-    // The vibrato reaches the sound only through its three amounts. With all three at 0 every
-    // use multiplies it by 0, so its sine is not computed; the phase still runs on.
-    const double* p = paramValues;
-    const bool vibratoHeard =
-        p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0;
     for (int i = first; i < end; ++i) {
         run.StepDrift(driftWords[i]);
         run.StepSmoothing();
-        driftFactors[i] = run.DriftFactor();
-        if (vibratoHeard) {
-            vibratoValues[i] = Next<ScalarLane>(run.vibrato, kWaveSine, run.vibratoRate, dt, true);
-        } else {
-            AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, dt);
-            vibratoValues[i] = 0.0;
-        }
+        driftPositions[i] = run.position;
+        // The vibrato never fades between waveforms: its value is the sine of its phase.
+        AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, dt);
+        vibratoPhases[i] = run.vibrato.phase;
         const double mix = run.mix;
         if (mix != weightsMix) {
             weightsMix = mix;
@@ -398,11 +404,26 @@ void SynthEngine::PrepareRun(int first, int end, double cutoffTarget) {
             weight2 = std::sqrt(mix);
         }
         mixValues[i] = mix;
-        cutoffValues[i] = run.cutoff * driftFactors[i];
+        cutoffValues[i] = run.cutoff;
         weight1Values[i] = weight1;
         weight2Values[i] = weight2;
         osc2HeardValues[i] = mix > 0.01;
         gainValues[i] = run.gain;
     }
     EndSharedRun(run);
+    // The vibrato reaches the sound only through its three amounts. With all three at 0 every
+    // use multiplies it by 0, so its sine is not computed.
+    const double* p = paramValues;
+    const bool vibratoHeard =
+        p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0;
+    const SharedSines values{driftPositions,
+                             vibratoHeard ? vibratoPhases : nullptr,
+                             cutoffValues,
+                             driftFactors,
+                             vibratoValues,
+                             in.filterG != nullptr ? filterGValues : nullptr,
+                             filterDValues,
+                             in.filter.resonance,
+                             dt};
+    sharedSines(values, first, end);
 }

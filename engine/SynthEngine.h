@@ -77,7 +77,7 @@ private:
     // at rest.
     void RenderQuietRun(int first, int end, double cutoffTarget, double* const* outputs, int start);
     // The values all voices share through samples first to end - 1 of the current batch.
-    void PrepareRun(int first, int end, double cutoffTarget);
+    void PrepareRun(const VoiceInputs& in, int first, int end, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
     // The lanes of the next group when `remaining` sounding voices are left; 1: voice by voice.
@@ -120,16 +120,21 @@ private:
     // The current batch: the drift words of its runs with voices sounding, and per sample the
     // values all voices share.
     uint32_t driftWords[kBatch];
+    double driftPositions[kBatch];
+    double vibratoPhases[kBatch];
     double driftFactors[kBatch];
     double vibratoValues[kBatch];
     double mixValues[kBatch];
     double weight1Values[kBatch];
     double weight2Values[kBatch];
     bool osc2HeardValues[kBatch];
-    double cutoffValues[kBatch]; // the smoothed cutoff times (1 + drift)
+    double cutoffValues[kBatch];  // the smoothed cutoff times (1 + drift)
+    double filterGValues[kBatch]; // its coefficients, where every voice's cutoff is that one
+    double filterDValues[kBatch];
     double gainValues[kBatch];
     // Each sounding voice's output over the current run, in voice order, summed per sample.
     double voiceOutputs[kVoiceCount][kBatch];
     int widestLanes;                                    // 0: voice by voice
     VoiceGroupRenderer groupRenderers[kVoiceCount + 1]; // by width, up to the widest
+    SharedSineRenderer sharedSines;
 };

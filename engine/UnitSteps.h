@@ -247,24 +247,39 @@ template <class L>
     return g;
 }
 
+// The coefficients at a cutoff in Hz. Resonance is capped near g = 1, where the two-integrator
+// loop would go unstable.
+template <class L>
+[[gnu::always_inline]] inline FilterCoefficients<L>
+CutoffCoefficients(typename L::Value cutoff, double resonance, double dt) {
+    const typename L::Value g = Coefficient<L>(kPi * cutoff * dt);
+    const typename L::Value g2 = g * g;
+    return {g, 1.0 - L::Min(1.0 - g2 * g2 * g, L::Splat(resonance))};
+}
+
+// The on/off mix of the lanes `on` whose filter runs moves toward "Filter enabled". Returns
+// where that does not bypass the filter.
+template <class L, class F>
+[[gnu::always_inline]] inline typename L::Mask MixFilter(F& f, const FilterSettings& s, double dt,
+                                                         typename L::Mask on) {
+    f.mix = Smooth<L>(f.mix, L::Splat(s.enabled ? 1.0 : 0.0), kSmoothingRate, dt, on);
+    return on & L::Not(f.mix <= 0.01);
+}
+
 // The part of a sample that does not depend on the input, in the lanes `on` whose filter runs:
-// the on/off mix moves toward "Filter enabled", and where that does not bypass the filter the
-// cutoff becomes the coefficients. Returns where the filter is not bypassed.
+// the mix moves, and where that does not bypass the filter the modulated cutoff becomes the
+// coefficients. Returns where the filter is not bypassed.
 template <class L, class F>
 [[gnu::always_inline]] inline typename L::Mask
 PrepareFilter(F& f, const FilterInputs<L>& in, const FilterSettings& s, double dt,
               typename L::Mask on, FilterCoefficients<L>& c) {
-    using Value = typename L::Value;
-    f.mix = Smooth<L>(f.mix, L::Splat(s.enabled ? 1.0 : 0.0), kSmoothingRate, dt, on);
-    const typename L::Mask filtered = on & L::Not(f.mix <= 0.01);
+    const typename L::Mask filtered = MixFilter<L>(f, s, dt, on);
     if (!L::Any(filtered)) return filtered;
-    const Value cutoff = in.cutoff + s.volumeToCutoff * in.volumeOutput +
-                         s.modulationToCutoff * in.modulationOutput +
-                         s.vibratoToCutoff * in.vibratoOutput + s.keyTracking * in.noteFrequency;
-    c.g = Coefficient<L>(kPi * cutoff * dt);
-    // Resonance is capped near g = 1, where the two-integrator loop would go unstable.
-    const Value g2 = c.g * c.g;
-    c.d = 1.0 - L::Min(1.0 - g2 * g2 * c.g, L::Splat(s.resonance));
+    const typename L::Value cutoff = in.cutoff + s.volumeToCutoff * in.volumeOutput +
+                                     s.modulationToCutoff * in.modulationOutput +
+                                     s.vibratoToCutoff * in.vibratoOutput +
+                                     s.keyTracking * in.noteFrequency;
+    c = CutoffCoefficients<L>(cutoff, s.resonance, dt);
     return filtered;
 }
 

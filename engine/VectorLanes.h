@@ -1,8 +1,7 @@
-// Voices side by side, one per lane of a vector register: the lane types, load and store, and
-// the group renderer.
+// Voices side by side, one per lane of a vector register: the lane types, load and store, the
+// group renderer and the renderer of the values all voices share.
 //
-// Include only inside a target region that enables the vector width (VoiceLanes.cpp,
-// VoiceLanesAvx512.cpp; SSE2, in VoiceLanesSse2.cpp, is every build's baseline), after every
+// Include only inside a region that enables the vector width (VectorRegion.h), after every
 // header that defines ordinary inline functions: what is defined here takes the region's
 // instructions, and lives in an unnamed namespace so that it stays the including file's own. No
 // fused multiply-add is ever formed (the engine is built with -ffp-contract=off), so each lane
@@ -317,4 +316,40 @@ void RenderGroup(Voice* const* voices, int count, const VoiceInputs& in, int fir
             RenderVoiceRun(*voices[j], in, first, end, outputs[j]);
     }
 }
+
+// Lanes 0 to count - 1 from values[0] on; the others repeat the last one (their results are
+// dropped, and any value of the array serves for that).
+template <class L> typename L::Value LoadSamples(const double* values, int count) {
+    typename L::Value v;
+    for (int j = 0; j < L::kWidth; ++j)
+        v[j] = values[j < count ? j : count - 1];
+    return v;
+}
+
+template <class L> void StoreSamples(double* values, typename L::Value v, int count) {
+    for (int j = 0; j < count; ++j)
+        values[j] = v[j];
+}
+
+// A lane per sample: the drift's and the vibrato's sines and the filter's coefficients depend on
+// nothing of the neighbouring samples once the walk has reached each sample's state.
+template <class L> void RenderSharedSines(const SharedSines& s, int first, int end) {
+    using Value = typename L::Value;
+    for (int i = first; i < end; i += L::kWidth) {
+        const int count = std::min(L::kWidth, end - i);
+        const Value drift = 1.0 + Sine<L>(LoadSamples<L>(s.driftPositions + i, count)) * 0.001;
+        StoreSamples<L>(s.driftFactors + i, drift, count);
+        const Value cutoff = LoadSamples<L>(s.cutoffs + i, count) * drift;
+        StoreSamples<L>(s.cutoffs + i, cutoff, count);
+        const Value vibrato = s.vibratoPhases == nullptr
+                                  ? L::Splat(0.0)
+                                  : SinTwoPi<L>(LoadSamples<L>(s.vibratoPhases + i, count));
+        StoreSamples<L>(s.vibratoValues + i, vibrato, count);
+        if (s.filterG == nullptr) continue;
+        const FilterCoefficients<L> c = CutoffCoefficients<L>(cutoff, s.resonance, s.dt);
+        StoreSamples<L>(s.filterG + i, c.g, count);
+        StoreSamples<L>(s.filterD + i, c.d, count);
+    }
+}
+
 } // namespace

@@ -21,6 +21,10 @@ struct VoiceInputs {
     const double* mix;         // w, the smoothed oscillator mix
     const double* cutoff;      // the smoothed "Filter cutoff" times (1 + drift)
     const bool* osc2Heard;     // w > 0.01: oscillator 2's pair is mixed in
+    // The filter's coefficients g and d, where no voice's own values move its cutoff (null
+    // where they do): the cutoff is then the shared one, the same for every voice.
+    const double* filterG;
+    const double* filterD;
     EnvelopeSettings volumeEnvelope;
     EnvelopeSettings modulationEnvelope;
     EnvelopeSettings vibratoEnvelope; // fades the vibrato in after a note starts

@@ -1,58 +1,28 @@
 // The voices four at a time in the lanes of AVX2 registers, and the choice of lane widths.
-#include "VoiceLanes.h"
+#include "VectorRegion.h"
 
-// Every header with ordinary inline functions comes before the region, so that none of them is
-// compiled with AVX2 here (their one copy is shared by the whole program).
-#include "EngineMath.h"
-#include "Envelope.h"
-#include "Filter.h"
-#include "Oscillator.h"
-#include "Voice.h"
-
-#include <immintrin.h>
-
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+KOLVANE_VECTOR_REGION("avx2")
 #include "VectorLanes.h"
+KOLVANE_END_VECTOR_REGION
 
-namespace {
-void RenderFourLanes(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
-                     double* const* outputs) {
-    RenderGroup<VectorLanes<4>>(voices, count, in, first, end, outputs);
-}
-} // namespace
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-
-VoiceGroupRenderer FourLaneRenderer() {
-    return RenderFourLanes;
+// Outside the region: this only hands out the region's functions, and runs on any processor.
+LaneRenderers FourLaneRenderers() {
+    return {RenderGroup<VectorLanes<4>>, RenderSharedSines<VectorLanes<4>>};
 }
 
-VoiceGroupRenderer VoiceGroupRendererOfWidth(int width) {
+LaneRenderers LaneRenderersOfWidth(int width) {
     __builtin_cpu_init();
-    if (width == 2) return TwoLaneRenderer();
-    if (width == 4 && __builtin_cpu_supports("avx2")) return FourLaneRenderer();
-    if (width == 8 && __builtin_cpu_supports("avx512f")) return EightLaneRenderer();
-    return nullptr;
+    if (width == 2) return TwoLaneRenderers();
+    if (width == 4 && __builtin_cpu_supports("avx2")) return FourLaneRenderers();
+    if (width == 8 && __builtin_cpu_supports("avx512f")) return EightLaneRenderers();
+    return {nullptr, nullptr};
 }
 
 int WidestVoiceLanes() {
     for (int width : {8, 4})
-        if (VoiceGroupRendererOfWidth(width) != nullptr) return width;
+        if (LaneRenderersOfWidth(width).group != nullptr) return width;
     return 2;
 }
 
@@ -70,6 +40,6 @@ int DefaultVoiceLanes() {
     const char* forced = std::getenv("KOLVANE_LANES");
     const bool oneDigit = forced != nullptr && forced[0] != '\0' && forced[1] == '\0';
     const int width = oneDigit ? forced[0] - '0' : -1;
-    if (width == 0 || (width > 0 && VoiceGroupRendererOfWidth(width) != nullptr)) return width;
+    if (width == 0 || (width > 0 && LaneRenderersOfWidth(width).group != nullptr)) return width;
     return FastestVoiceLanes();
 }

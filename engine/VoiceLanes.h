@@ -1,4 +1,5 @@
-// Voices rendered side by side, one voice per lane of a vector register.
+// Voices rendered side by side, one voice per lane of a vector register, and the values all
+// voices share, a lane per sample.
 #pragma once
 
 #include "Voice.h"
@@ -12,20 +13,42 @@
 using VoiceGroupRenderer = void (*)(Voice* const* voices, int count, const VoiceInputs& in,
                                     int first, int end, double* const* outputs);
 
-// The renderer with `width` lanes (2, 4 or 8), or null where this processor has none: two lanes
-// are SSE2, which every build counts on, four need AVX2, eight AVX-512F.
-VoiceGroupRenderer VoiceGroupRendererOfWidth(int width);
+// The per-sample values every voice shares that take a sine, from the states the engine's walk
+// reaches at each sample of a batch (arrays indexed by the sample's place in the batch).
+struct SharedSines {
+    const double* driftPositions; // the drift walk's position
+    const double* vibratoPhases;  // the vibrato's phase; null where nothing hears the vibrato
+    double* cutoffs;              // in: the smoothed cutoff; out: times 1 + the drift
+    double* driftFactors;         // 1 + the drift, 1 + sin(position) / 1000
+    double* vibratoValues;        // sin(2 pi phase), or 0 where nothing hears it
+    double* filterG;              // the coefficients at the cutoff; null where no voice uses them
+    double* filterD;
+    double resonance;
+    double dt;
+};
+// Samples first to end - 1 of the batch, a lane per sample, each as the scalar steps give it.
+using SharedSineRenderer = void (*)(const SharedSines& values, int first, int end);
+
+// The renderers of one lane width; null where the processor lacks its instructions.
+struct LaneRenderers {
+    VoiceGroupRenderer group;
+    SharedSineRenderer sharedSines;
+};
+
+// The renderers with `width` lanes (2, 4 or 8): two lanes are SSE2, which every build counts on,
+// four need AVX2, eight AVX-512F.
+LaneRenderers LaneRenderersOfWidth(int width);
 
 // The widest lanes this processor has: 8, 4 or 2.
 int WidestVoiceLanes();
 
 // The widest lanes a new engine uses: the width the environment variable KOLVANE_LANES names
 // (0, 2, 4 or 8; 0 renders voice by voice) where the processor has it, else the widest it has
-// from four up, or voice by voice below that (two lanes of SSE2 cost more than one voice).
+// from four up, or voice by voice below that.
 int DefaultVoiceLanes();
 
-// The renderers themselves, each built in its own file for its own instructions; call them only
-// where the processor has those.
-VoiceGroupRenderer TwoLaneRenderer();   // SSE2, VoiceLanesSse2.cpp
-VoiceGroupRenderer FourLaneRenderer();  // AVX2, VoiceLanes.cpp
-VoiceGroupRenderer EightLaneRenderer(); // AVX-512F, VoiceLanesAvx512.cpp
+// Each width's renderers, built in its own file for its own instructions; call them only where
+// the processor has those.
+LaneRenderers TwoLaneRenderers();   // SSE2, VoiceLanesSse2.cpp
+LaneRenderers FourLaneRenderers();  // AVX2, VoiceLanes.cpp
+LaneRenderers EightLaneRenderers(); // AVX-512F, VoiceLanesAvx512.cpp

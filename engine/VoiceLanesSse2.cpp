@@ -1,31 +1,13 @@
 // The voices two at a time in the lanes of SSE2 registers, the vector unit every build has.
-#include "VoiceLanes.h"
+#include "VectorRegion.h"
 
-// The same order of headers as the other widths' files (see VectorLanes.h). SSE2 needs no
-// target region: the 64-bit processors all have it, and the 32-bit build asks for it.
-#include "EngineMath.h"
-#include "Envelope.h"
-#include "Filter.h"
-#include "Oscillator.h"
-#include "Voice.h"
-
-#include <immintrin.h>
-
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <type_traits>
-
+// SSE2 is every 64-bit processor's, and the 32-bit build asks for it; the region keeps this file
+// in the shape of the other widths'.
+KOLVANE_VECTOR_REGION("sse2")
 #include "VectorLanes.h"
+KOLVANE_END_VECTOR_REGION
 
-namespace {
-void RenderTwoLanes(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
-                    double* const* outputs) {
-    RenderGroup<VectorLanes<2>>(voices, count, in, first, end, outputs);
-}
-} // namespace
-
-VoiceGroupRenderer TwoLaneRenderer() {
-    return RenderTwoLanes;
+// Outside the region: this only hands out the region's functions, and runs on any processor.
+LaneRenderers TwoLaneRenderers() {
+    return {RenderGroup<VectorLanes<2>>, RenderSharedSines<VectorLanes<2>>};
 }

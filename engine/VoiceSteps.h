@@ -170,7 +170,10 @@ template <class L, class V>
     s.oscillatorsOn = s.on & (run.oscillatorsKeepState | (s.volumeOutput != 0.0));
     const bool oscillatorsRun = L::Any(s.oscillatorsOn);
     if (in.fmOn && oscillatorsRun) Modulate<L>(v, run, i, s);
-    if (L::Any(s.filterOn)) {
+    if (L::Any(s.filterOn) && in.filterG != nullptr) {
+        s.filtered = MixFilter<L>(v.filter, in.filter, in.dt, s.filterOn);
+        s.filter = {L::Splat(in.filterG[i]), L::Splat(in.filterD[i])};
+    } else if (L::Any(s.filterOn)) {
         const FilterInputs<L> sources{L::Splat(in.cutoff[i]), s.volumeOutput, s.modulationOutput,
                                       s.vibratoOutput, v.currentFrequency * v.pitchBend};
         s.filtered = PrepareFilter<L>(v.filter, sources, in.filter, in.dt, s.filterOn, s.filter);

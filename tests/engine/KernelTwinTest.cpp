@@ -122,8 +122,8 @@ bool Same(double a, double b) {
 
 std::vector<TwinRunners> LaneRunners() {
     std::vector<TwinRunners> runners{TwoLaneTwins()};
-    if (VoiceGroupRendererOfWidth(4) != nullptr) runners.push_back(FourLaneTwins());
-    if (VoiceGroupRendererOfWidth(8) != nullptr) runners.push_back(EightLaneTwins());
+    if (LaneRenderersOfWidth(4).group != nullptr) runners.push_back(FourLaneTwins());
+    if (LaneRenderersOfWidth(8).group != nullptr) runners.push_back(EightLaneTwins());
     return runners;
 }
 

@@ -1,35 +1,12 @@
 // The twin test's runners in the 8 lanes of AVX-512 registers.
 #include "TwinRunners.h"
+#include "VectorRegion.h"
 
-// Every header with ordinary inline functions comes before the region (see VectorLanes.h).
-#include "EngineMath.h"
-#include "Envelope.h"
-#include "Filter.h"
-#include "Oscillator.h"
-#include "Voice.h"
-
-#include <immintrin.h>
-
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <type_traits>
-
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+KOLVANE_VECTOR_REGION("avx512f")
 #include "TwinUnits.h"
 #include "VectorLanes.h"
+KOLVANE_END_VECTOR_REGION
 
 TwinRunners EightLaneTwins() {
     return MakeTwinRunners<VectorLanes<8>>();
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif

@@ -1,24 +1,11 @@
 // The twin test's runners in the 2 lanes of SSE2 registers.
 #include "TwinRunners.h"
+#include "VectorRegion.h"
 
-// The same order of headers as the other widths' runners (see VectorLanes.h); SSE2 is every
-// build's baseline and needs no target region.
-#include "EngineMath.h"
-#include "Envelope.h"
-#include "Filter.h"
-#include "Oscillator.h"
-#include "Voice.h"
-
-#include <immintrin.h>
-
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <type_traits>
-
+KOLVANE_VECTOR_REGION("sse2")
 #include "TwinUnits.h"
 #include "VectorLanes.h"
+KOLVANE_END_VECTOR_REGION
 
 TwinRunners TwoLaneTwins() {
     return MakeTwinRunners<VectorLanes<2>>();
