@@ -27,8 +27,11 @@ bool SynthEngine::SetVoiceLanes(int width) {
     widestLanes = width;
     for (int w = 0; w <= kVoiceCount; ++w)
         groupRenderers[w] = w <= width ? LaneRenderersOfWidth(w).group : nullptr;
-    // The shared values take the same lanes, at least the two every processor has.
-    sharedSines = LaneRenderersOfWidth(std::max(width, 2)).sharedSines;
+    // The shared values and a lone voice's FM factors take the same lanes, at least the two
+    // every processor has.
+    const LaneRenderers shared = LaneRenderersOfWidth(std::max(width, 2));
+    sharedSines = shared.sharedSines;
+    modulationFactors = shared.modulationFactors;
     return true;
 }
 
@@ -215,6 +218,7 @@ VoiceInputs SynthEngine::BlockInputs() const {
     in.vibratoToFm = p[kVibratoToFm];
     in.fmMode = IntegerPart(p[kFmMode]);
     in.fmOn = in.fmMode == 1 || in.fmMode == 2;
+    in.modulationFactors = modulationFactors;
     in.split1 = p[kOsc1Split] != 0.0;
     in.split2 = p[kOsc2Split] != 0.0;
     in.splitsAtRest = true;

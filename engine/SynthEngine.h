@@ -137,4 +137,5 @@ private:
     int widestLanes;                                    // 0: voice by voice
     VoiceGroupRenderer groupRenderers[kVoiceCount + 1]; // by width, up to the widest
     SharedSineRenderer sharedSines;
+    ModulationFactors modulationFactors;
 };

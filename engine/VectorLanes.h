@@ -352,4 +352,16 @@ template <class L> void RenderSharedSines(const SharedSines& s, int first, int e
     }
 }
 
+// FM's factors, a lane per sample: a voice's modulator phases and depths are known for a run of
+// samples before its oscillators need the factors (Voice.cpp).
+template <class L>
+void RenderModulationFactors(const double* phases, const double* depths, double* factors,
+                             int count) {
+    for (int i = 0; i < count; i += L::kWidth) {
+        const int n = std::min(L::kWidth, count - i);
+        const typename L::Value m = SinTwoPi<L>(LoadSamples<L>(phases + i, n));
+        StoreSamples<L>(factors + i, Exp<L>(m * LoadSamples<L>(depths + i, n)), n);
+    }
+}
+
 } // namespace

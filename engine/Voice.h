@@ -12,6 +12,11 @@ constexpr int kRunLength = 256;
 
 // What every voice reads: the block's settings, and per sample of the current run (indexed by
 // the sample's position in the run's batch) the values the engine computes once for all voices.
+// FM's factors e^(sin(2 pi phase) depth) of `count` samples, each as the voice's own steps
+// give it, from arrays of the modulator's phases and the depths.
+using ModulationFactors = void (*)(const double* phases, const double* depths, double* factors,
+                                   int count);
+
 struct VoiceInputs {
     double dt;
     const double* vibrato;     // the global vibrato value
@@ -25,6 +30,8 @@ struct VoiceInputs {
     // where they do): the cutoff is then the shared one, the same for every voice.
     const double* filterG;
     const double* filterD;
+    // For a voice rendered alone: FM's factors a lane per sample (null: sample by sample).
+    ModulationFactors modulationFactors;
     EnvelopeSettings volumeEnvelope;
     EnvelopeSettings modulationEnvelope;
     EnvelopeSettings vibratoEnvelope; // fades the vibrato in after a note starts

@@ -9,7 +9,8 @@ KOLVANE_END_VECTOR_REGION
 
 // Outside the region: this only hands out the region's functions, and runs on any processor.
 LaneRenderers FourLaneRenderers() {
-    return {RenderGroup<VectorLanes<4>>, RenderSharedSines<VectorLanes<4>>};
+    using L = VectorLanes<4>;
+    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>};
 }
 
 LaneRenderers LaneRenderersOfWidth(int width) {
@@ -17,7 +18,7 @@ LaneRenderers LaneRenderersOfWidth(int width) {
     if (width == 2) return TwoLaneRenderers();
     if (width == 4 && __builtin_cpu_supports("avx2")) return FourLaneRenderers();
     if (width == 8 && __builtin_cpu_supports("avx512f")) return EightLaneRenderers();
-    return {nullptr, nullptr};
+    return {nullptr, nullptr, nullptr};
 }
 
 int WidestVoiceLanes() {

@@ -33,6 +33,7 @@ using SharedSineRenderer = void (*)(const SharedSines& values, int first, int en
 struct LaneRenderers {
     VoiceGroupRenderer group;
     SharedSineRenderer sharedSines;
+    ModulationFactors modulationFactors;
 };
 
 // The renderers with `width` lanes (2, 4 or 8): two lanes are SSE2, which every build counts on,

@@ -7,5 +7,6 @@ KOLVANE_END_VECTOR_REGION
 
 // Outside the region: this only hands out the region's functions, and runs on any processor.
 LaneRenderers EightLaneRenderers() {
-    return {RenderGroup<VectorLanes<8>>, RenderSharedSines<VectorLanes<8>>};
+    using L = VectorLanes<8>;
+    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>};
 }

@@ -9,5 +9,6 @@ KOLVANE_END_VECTOR_REGION
 
 // Outside the region: this only hands out the region's functions, and runs on any processor.
 LaneRenderers TwoLaneRenderers() {
-    return {RenderGroup<VectorLanes<2>>, RenderSharedSines<VectorLanes<2>>};
+    using L = VectorLanes<2>;
+    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>};
 }

@@ -30,6 +30,10 @@ template <class L> struct SampleValues {
     typename L::Mask filterOn; // the filter runs or is still fading out
     typename L::Mask filtered; // and is not bypassed this sample
     FilterCoefficients<L> filter;
+    // The voice's split levels and note frequency (Hz, for key tracking) this sample.
+    typename L::Value osc1SplitMix;
+    typename L::Value osc2SplitMix;
+    typename L::Value noteFrequency;
 };
 
 // Envelopes off and the filter settled at 0: every sample would find the voice silent, and
@@ -100,27 +104,41 @@ template <class L, class V>
     if (in.fmOn || L::Any(s.filterOn))
         s.modulationOutput = EnvelopeOutput<L>(v.velocity, in.modulationEnvelope.sensitivity,
                                                v.modulationEnvelope.value);
+    s.oscillatorsOn = s.on & (run.oscillatorsKeepState | (s.volumeOutput != 0.0));
+    s.osc1SplitMix = v.osc1SplitMix;
+    s.osc2SplitMix = v.osc2SplitMix;
+    s.noteFrequency = v.currentFrequency * v.pitchBend;
     return true;
 }
 
-// The modulator runs at oscillator 1's frequency and bends one pair's frequency by up to the
-// FM depth in semitones, kept as a natural-log factor: 1.0595^(m depth) = e^(m depth ln 1.0595).
-template <class L, class V>
-[[gnu::always_inline]] inline void Modulate(V& v, const VoiceRun<L>& run, int i,
-                                            SampleValues<L>& s) {
-    using Value = typename L::Value;
-    const VoiceInputs& in = run.in;
-    const Value logDepth =
-        (in.fmOffset + in.volumeToFm * s.volumeOutput + in.modulationToFm * s.modulationOutput +
-         in.vibratoToFm * s.vibratoOutput) *
-        kLnPitchBase;
-    const Value m = Next<L>(v.modulator, kWaveSine, s.f1, in.dt, s.oscillatorsOn);
-    const Value k = Exp<L>(m * logDepth);
+// The FM depth in semitones, kept as a natural-log factor: the modulator m bends a pair's
+// frequency by 1.0595^(m depth) = e^(m depth ln 1.0595).
+template <class L>
+[[gnu::always_inline]] inline typename L::Value ModulationDepth(const VoiceInputs& in,
+                                                                const SampleValues<L>& s) {
+    return (in.fmOffset + in.volumeToFm * s.volumeOutput + in.modulationToFm * s.modulationOutput +
+            in.vibratoToFm * s.vibratoOutput) *
+           kLnPitchBase;
+}
+
+// Bends the pair FM modulates by the factor k.
+template <class L>
+[[gnu::always_inline]] inline void ApplyModulation(const VoiceInputs& in, int i, SampleValues<L>& s,
+                                                   typename L::Value k) {
     if (in.fmMode == 1) {
         s.f1 = s.f1 * k;
     } else if (in.osc2Heard[i]) {
         s.f2 = s.f2 * k;
     }
+}
+
+// The modulator, always a sine, runs at oscillator 1's frequency.
+template <class L, class V>
+[[gnu::always_inline]] inline void Modulate(V& v, const VoiceRun<L>& run, int i,
+                                            SampleValues<L>& s) {
+    const typename L::Value logDepth = ModulationDepth<L>(run.in, s);
+    const typename L::Value m = Next<L>(v.modulator, kWaveSine, s.f1, run.in.dt, s.oscillatorsOn);
+    ApplyModulation<L>(run.in, i, s, Exp<L>(m * logDepth));
 }
 
 // One oscillator pair at `frequency`: the oscillator, plus its partner where its level is heard
@@ -147,12 +165,39 @@ template <class L, class V>
     typename L::Value o = L::Splat(0.0);
     if (in.mix[i] < 0.99)
         o = in.weight1[i] * Pair<L>(v.osc1, v.osc1Partner, run.wave1, s.f1, v.osc1SplitRatio,
-                                    v.osc1SplitInverse, v.osc1SplitMix, in.dt, s.oscillatorsOn);
+                                    v.osc1SplitInverse, s.osc1SplitMix, in.dt, s.oscillatorsOn);
     if (in.osc2Heard[i])
         o = in.weight2[i] * Pair<L>(v.osc2, v.osc2Partner, run.wave2, s.f2, v.osc2SplitRatio,
-                                    v.osc2SplitInverse, v.osc2SplitMix, in.dt, s.oscillatorsOn) +
+                                    v.osc2SplitInverse, s.osc2SplitMix, in.dt, s.oscillatorsOn) +
             o;
     return s.volumeOutput * o;
+}
+
+// The oscillators' sum, the filter's input: +0 where they do not run.
+template <class L, class V>
+[[gnu::always_inline]] inline typename L::Value OscillatorInput(V& v, const VoiceRun<L>& run, int i,
+                                                                const SampleValues<L>& s) {
+    typename L::Value x = L::Splat(0.0);
+    if (L::Any(s.oscillatorsOn)) x = L::Select(s.oscillatorsOn, MixOscillators<L>(v, run, i, s), x);
+    return x;
+}
+
+// The filter's mix, coefficients and step for input x, and the sample's output.
+template <class L, class V>
+[[gnu::always_inline]] inline typename L::Value
+FilterOutput(V& v, const VoiceRun<L>& run, int i, SampleValues<L>& s, typename L::Value x) {
+    const VoiceInputs& in = run.in;
+    if (L::Any(s.filterOn) && in.filterG != nullptr) {
+        s.filtered = MixFilter<L>(v.filter, in.filter, in.dt, s.filterOn);
+        s.filter = {L::Splat(in.filterG[i]), L::Splat(in.filterD[i])};
+    } else if (L::Any(s.filterOn)) {
+        const FilterInputs<L> sources{L::Splat(in.cutoff[i]), s.volumeOutput, s.modulationOutput,
+                                      s.vibratoOutput, s.noteFrequency};
+        s.filtered = PrepareFilter<L>(v.filter, sources, in.filter, in.dt, s.filterOn, s.filter);
+    }
+    const typename L::Value y =
+        L::Any(s.filtered) ? RunFilter<L>(v.filter, s.filter, x, s.filtered) : x;
+    return L::Select(s.on, y, L::Splat(0.0));
 }
 
 // Sample i of the run: envelopes, the silence test (a silent voice gives 0), glide, split
@@ -161,26 +206,13 @@ template <class L, class V>
 // oscillator state that a later note continues from (a note from silence restarts the phases),
 // the oscillators are not run and the input is +0. Their values are finite, so the product
 // would be +0 or -0, which the filter takes the same way: its input is added to a non-zero sum,
-// and a zero output leaves the voices' sum as it is.
+// and a zero output leaves the voices' sum as it is. The oscillators and the filter share no
+// state, so the filter's mix may move after the oscillators ran.
 template <class L, class V>
 [[gnu::always_inline]] inline typename L::Value VoiceSample(V& v, const VoiceRun<L>& run, int i) {
     SampleValues<L> s;
     if (!BeginSample<L>(v, run, i, s)) return L::Splat(0.0);
-    const VoiceInputs& in = run.in;
-    s.oscillatorsOn = s.on & (run.oscillatorsKeepState | (s.volumeOutput != 0.0));
-    const bool oscillatorsRun = L::Any(s.oscillatorsOn);
-    if (in.fmOn && oscillatorsRun) Modulate<L>(v, run, i, s);
-    if (L::Any(s.filterOn) && in.filterG != nullptr) {
-        s.filtered = MixFilter<L>(v.filter, in.filter, in.dt, s.filterOn);
-        s.filter = {L::Splat(in.filterG[i]), L::Splat(in.filterD[i])};
-    } else if (L::Any(s.filterOn)) {
-        const FilterInputs<L> sources{L::Splat(in.cutoff[i]), s.volumeOutput, s.modulationOutput,
-                                      s.vibratoOutput, v.currentFrequency * v.pitchBend};
-        s.filtered = PrepareFilter<L>(v.filter, sources, in.filter, in.dt, s.filterOn, s.filter);
-    }
-    typename L::Value x = L::Splat(0.0);
-    if (oscillatorsRun) x = L::Select(s.oscillatorsOn, MixOscillators<L>(v, run, i, s), x);
-    const typename L::Value y =
-        L::Any(s.filtered) ? RunFilter<L>(v.filter, s.filter, x, s.filtered) : x;
-    return L::Select(s.on, y, L::Splat(0.0));
+    if (run.in.fmOn && L::Any(s.oscillatorsOn)) Modulate<L>(v, run, i, s);
+    const typename L::Value x = OscillatorInput<L>(v, run, i, s);
+    return FilterOutput<L>(v, run, i, s, x);
 }
