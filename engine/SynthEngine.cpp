@@ -27,11 +27,13 @@ bool SynthEngine::SetVoiceLanes(int width) {
     widestLanes = width;
     for (int w = 0; w <= kVoiceCount; ++w)
         groupRenderers[w] = w <= width ? LaneRenderersOfWidth(w).group : nullptr;
-    // The shared values and a lone voice's FM factors take the same lanes, at least the two
-    // every processor has.
+    // The shared values and a lone voice's sines take the same lanes, at least the two every
+    // processor has.
     const LaneRenderers shared = LaneRenderersOfWidth(std::max(width, 2));
     sharedSines = shared.sharedSines;
     modulationFactors = shared.modulationFactors;
+    // A sine pair's values a lane per sample cost more than they save in SSE2's two lanes.
+    phaseSines = width >= 4 ? shared.phaseSines : nullptr;
     return true;
 }
 
@@ -219,6 +221,7 @@ VoiceInputs SynthEngine::BlockInputs() const {
     in.fmMode = IntegerPart(p[kFmMode]);
     in.fmOn = in.fmMode == 1 || in.fmMode == 2;
     in.modulationFactors = modulationFactors;
+    in.phaseSines = phaseSines;
     in.split1 = p[kOsc1Split] != 0.0;
     in.split2 = p[kOsc2Split] != 0.0;
     in.splitsAtRest = true;

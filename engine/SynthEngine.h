@@ -138,4 +138,5 @@ private:
     VoiceGroupRenderer groupRenderers[kVoiceCount + 1]; // by width, up to the widest
     SharedSineRenderer sharedSines;
     ModulationFactors modulationFactors;
+    PhaseSines phaseSines;
 };

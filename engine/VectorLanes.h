@@ -321,12 +321,20 @@ void RenderGroup(Voice* const* voices, int count, const VoiceInputs& in, int fir
 // dropped, and any value of the array serves for that).
 template <class L> typename L::Value LoadSamples(const double* values, int count) {
     typename L::Value v;
+    if (count == L::kWidth) {
+        std::memcpy(&v, values, sizeof v);
+        return v;
+    }
     for (int j = 0; j < L::kWidth; ++j)
         v[j] = values[j < count ? j : count - 1];
     return v;
 }
 
 template <class L> void StoreSamples(double* values, typename L::Value v, int count) {
+    if (count == L::kWidth) {
+        std::memcpy(values, &v, sizeof v);
+        return;
+    }
     for (int j = 0; j < count; ++j)
         values[j] = v[j];
 }
@@ -361,6 +369,14 @@ void RenderModulationFactors(const double* phases, const double* depths, double*
         const int n = std::min(L::kWidth, count - i);
         const typename L::Value m = SinTwoPi<L>(LoadSamples<L>(phases + i, n));
         StoreSamples<L>(factors + i, Exp<L>(m * LoadSamples<L>(depths + i, n)), n);
+    }
+}
+
+// A sine oscillator's values, a lane per sample, from its phases.
+template <class L> void RenderPhaseSines(const double* phases, double* values, int count) {
+    for (int i = 0; i < count; i += L::kWidth) {
+        const int n = std::min(L::kWidth, count - i);
+        StoreSamples<L>(values + i, SinTwoPi<L>(LoadSamples<L>(phases + i, n)), n);
     }
 }
 

@@ -128,20 +128,106 @@ void ModulateAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int cou
         ApplyModulation<ScalarLane>(in, first + n, s[n], factors[n]);
 }
 
+// A pair of sine oscillators that is not fading: its phases go sample by sample, its sines then
+// take a lane per sample. The pair runs where it is heard, the partner where its level is.
+class SinePairAhead {
+public:
+    SinePairAhead(Oscillator& o, Oscillator& partner, double splitRatio, double splitInverse,
+                  int32_t w, PhaseSines sines)
+        : oscillator(o), partner(partner), splitRatio(splitRatio), splitInverse(splitInverse),
+          ready(sines != nullptr && w == kWaveSine && !o.crossfading && !partner.crossfading),
+          sines(sines) {}
+
+    // Whether Value serves the pair's samples.
+    bool Ready() const { return ready; }
+
+    // Runs the pair through `count` begun samples at frequency f[n] with partner level mix[n],
+    // where heard[n].
+    template <class Heard, class Frequency, class Level>
+    void Run(int count, double dt, Heard heard, Frequency f, Level mix) {
+        for (int n = 0; n < count; ++n) {
+            phases[0][n] = phases[1][n] = 0.0;
+            partnerOn[n] = false;
+            if (!heard(n)) continue;
+            AdvancePhase<ScalarLane>(oscillator, f(n) * splitRatio, dt, true);
+            phases[0][n] = oscillator.phase;
+            partnerOn[n] = mix(n) > 0.01;
+            if (!partnerOn[n]) continue;
+            AdvancePhase<ScalarLane>(partner, f(n) * splitInverse, dt, true);
+            phases[1][n] = partner.phase;
+        }
+        sines(phases[0], sines0, count);
+        sines(phases[1], sines1, count);
+        for (int n = 0; n < count; ++n)
+            values[n] = partnerOn[n] ? sines0[n] + mix(n) * sines1[n] : sines0[n];
+    }
+
+    double Value(int n) const { return values[n]; }
+
+private:
+    Oscillator& oscillator;
+    Oscillator& partner;
+    double splitRatio;
+    double splitInverse;
+    bool ready;
+    PhaseSines sines;
+    double phases[2][kAheadSamples];
+    bool partnerOn[kAheadSamples];
+    double sines0[kAheadSamples];
+    double sines1[kAheadSamples];
+    double values[kAheadSamples];
+};
+
+// The oscillators and the filter through `count` begun samples from first on: sine pairs a
+// lane per sample first, then sample by sample the other pairs as VoiceSample runs them, the
+// mix and the filter, whose chain of dependent steps overlaps the oscillators' arithmetic.
+void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count,
+                 SampleValues<ScalarLane>* s, double* out) {
+    const VoiceInputs& in = run.in;
+    SinePairAhead pair1(v.osc1, v.osc1Partner, v.osc1SplitRatio, v.osc1SplitInverse, run.wave1,
+                        in.phaseSines);
+    SinePairAhead pair2(v.osc2, v.osc2Partner, v.osc2SplitRatio, v.osc2SplitInverse, run.wave2,
+                        in.phaseSines);
+    if (pair1.Ready())
+        pair1.Run(
+            count, in.dt, [&](int n) { return in.mix[first + n] < 0.99; },
+            [&](int n) { return s[n].f1; }, [&](int n) { return s[n].osc1SplitMix; });
+    if (pair2.Ready())
+        pair2.Run(
+            count, in.dt, [&](int n) { return in.osc2Heard[first + n]; },
+            [&](int n) { return s[n].f2; }, [&](int n) { return s[n].osc2SplitMix; });
+    for (int n = 0; n < count; ++n) {
+        SampleValues<ScalarLane>& values = s[n];
+        const double x = MixPairs<ScalarLane>(
+            in, first + n, values,
+            [&] {
+                return pair1.Ready() ? pair1.Value(n)
+                                     : Pair<ScalarLane>(v.osc1, v.osc1Partner, run.wave1, values.f1,
+                                                        v.osc1SplitRatio, v.osc1SplitInverse,
+                                                        values.osc1SplitMix, in.dt, true);
+            },
+            [&] {
+                return pair2.Ready() ? pair2.Value(n)
+                                     : Pair<ScalarLane>(v.osc2, v.osc2Partner, run.wave2, values.f2,
+                                                        v.osc2SplitRatio, v.osc2SplitInverse,
+                                                        values.osc2SplitMix, in.dt, true);
+            });
+        out[first + n] = FilterOutput<ScalarLane>(v, run, first + n, values, x);
+    }
+}
+
 // Renders from `first` on, a stretch of begun samples at a time, and returns the sample where it
 // stopped: the run's end, or a sample whose beginning needs the filter's state. The stretches
 // are the voice's own steps in another order: the envelopes and pitches, then FM, then the
-// oscillators and the filter, each touching state the others do not.
+// oscillators, then the filter, each touching state the others do not. A begun sample's
+// oscillators always run (its volume output is not 0), so their sum is the filter's input.
 int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, double* out) {
     SampleValues<ScalarLane> s[kAheadSamples];
     while (first < end) {
         const int wanted = std::min(kAheadSamples, end - first);
         const int count = BeginAhead(v, run, first, first + wanted, s);
         if (run.in.fmOn && count > 0) ModulateAhead(v, run, first, count, s);
-        for (int n = 0; n < count; ++n) {
-            const double x = OscillatorInput<ScalarLane>(v, run, first + n, s[n]);
-            out[first + n] = FilterOutput<ScalarLane>(v, run, first + n, s[n], x);
-        }
+        FinishAhead(v, run, first, count, s, out);
         first += count;
         if (count < wanted) break;
     }
@@ -150,13 +236,13 @@ int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, d
 } // namespace
 
 // One voice through a run: the per-sample set-up of the voice loop is paid once per run. Where
-// the lanes can compute FM's factors, the samples are begun ahead so that the modulator's sines
-// take a lane per sample; the modulator never fades, and the filter's mix decides nothing a
+// the lanes can compute sines, the samples are begun ahead so that FM's and the sine pairs' take
+// a lane per sample; the modulator never fades, and the filter's mix decides nothing a
 // beginning computes while the filter is on or at rest.
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
     const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform,
                                    voice.OscillatorsKeepState()};
-    const bool ahead = in.fmOn && in.modulationFactors != nullptr && !voice.modulator.crossfading &&
+    const bool ahead = in.modulationFactors != nullptr && !voice.modulator.crossfading &&
                        (in.filter.enabled || in.filterAtRest);
     if (ahead) first = RenderAhead(voice, run, first, end, out);
     for (int i = first; i < end; ++i)

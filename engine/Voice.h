@@ -16,6 +16,8 @@ constexpr int kRunLength = 256;
 // give it, from arrays of the modulator's phases and the depths.
 using ModulationFactors = void (*)(const double* phases, const double* depths, double* factors,
                                    int count);
+// sin(2 pi phase) of `count` phases, each as a sine oscillator's own step gives it.
+using PhaseSines = void (*)(const double* phases, double* values, int count);
 
 struct VoiceInputs {
     double dt;
@@ -30,8 +32,10 @@ struct VoiceInputs {
     // where they do): the cutoff is then the shared one, the same for every voice.
     const double* filterG;
     const double* filterD;
-    // For a voice rendered alone: FM's factors a lane per sample (null: sample by sample).
+    // For a voice rendered alone: FM's factors and its sine pairs' values a lane per sample
+    // (null: sample by sample).
     ModulationFactors modulationFactors;
+    PhaseSines phaseSines;
     EnvelopeSettings volumeEnvelope;
     EnvelopeSettings modulationEnvelope;
     EnvelopeSettings vibratoEnvelope; // fades the vibrato in after a note starts

@@ -10,7 +10,7 @@ KOLVANE_END_VECTOR_REGION
 // Outside the region: this only hands out the region's functions, and runs on any processor.
 LaneRenderers FourLaneRenderers() {
     using L = VectorLanes<4>;
-    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>};
+    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>, RenderPhaseSines<L>};
 }
 
 LaneRenderers LaneRenderersOfWidth(int width) {
@@ -18,7 +18,7 @@ LaneRenderers LaneRenderersOfWidth(int width) {
     if (width == 2) return TwoLaneRenderers();
     if (width == 4 && __builtin_cpu_supports("avx2")) return FourLaneRenderers();
     if (width == 8 && __builtin_cpu_supports("avx512f")) return EightLaneRenderers();
-    return {nullptr, nullptr, nullptr};
+    return {nullptr, nullptr, nullptr, nullptr};
 }
 
 int WidestVoiceLanes() {

@@ -34,6 +34,7 @@ struct LaneRenderers {
     VoiceGroupRenderer group;
     SharedSineRenderer sharedSines;
     ModulationFactors modulationFactors;
+    PhaseSines phaseSines;
 };
 
 // The renderers with `width` lanes (2, 4 or 8): two lanes are SSE2, which every build counts on,

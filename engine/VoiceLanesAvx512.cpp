@@ -8,5 +8,5 @@ KOLVANE_END_VECTOR_REGION
 // Outside the region: this only hands out the region's functions, and runs on any processor.
 LaneRenderers EightLaneRenderers() {
     using L = VectorLanes<8>;
-    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>};
+    return {RenderGroup<L>, RenderSharedSines<L>, RenderModulationFactors<L>, RenderPhaseSines<L>};
 }

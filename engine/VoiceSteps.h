@@ -157,20 +157,32 @@ Pair(O& oscillator, O& partner, int32_t w, typename L::Value frequency,
     return a;
 }
 
-// Equal-power mix of the two pairs, enveloped; a pair weighted out is not run.
+// Equal-power mix of the two pairs' values pair1() and pair2(), enveloped; a pair weighted out
+// is not run.
+template <class L, class Pair1, class Pair2>
+[[gnu::always_inline]] inline typename L::Value
+MixPairs(const VoiceInputs& in, int i, const SampleValues<L>& s, Pair1 pair1, Pair2 pair2) {
+    typename L::Value o = L::Splat(0.0);
+    if (in.mix[i] < 0.99) o = in.weight1[i] * pair1();
+    if (in.osc2Heard[i]) o = in.weight2[i] * pair2() + o;
+    return s.volumeOutput * o;
+}
+
+// The mix of the two pairs, each run at its frequency.
 template <class L, class V>
 [[gnu::always_inline]] inline typename L::Value MixOscillators(V& v, const VoiceRun<L>& run, int i,
                                                                const SampleValues<L>& s) {
-    const VoiceInputs& in = run.in;
-    typename L::Value o = L::Splat(0.0);
-    if (in.mix[i] < 0.99)
-        o = in.weight1[i] * Pair<L>(v.osc1, v.osc1Partner, run.wave1, s.f1, v.osc1SplitRatio,
-                                    v.osc1SplitInverse, s.osc1SplitMix, in.dt, s.oscillatorsOn);
-    if (in.osc2Heard[i])
-        o = in.weight2[i] * Pair<L>(v.osc2, v.osc2Partner, run.wave2, s.f2, v.osc2SplitRatio,
-                                    v.osc2SplitInverse, s.osc2SplitMix, in.dt, s.oscillatorsOn) +
-            o;
-    return s.volumeOutput * o;
+    const double dt = run.in.dt;
+    return MixPairs<L>(
+        run.in, i, s,
+        [&] {
+            return Pair<L>(v.osc1, v.osc1Partner, run.wave1, s.f1, v.osc1SplitRatio,
+                           v.osc1SplitInverse, s.osc1SplitMix, dt, s.oscillatorsOn);
+        },
+        [&] {
+            return Pair<L>(v.osc2, v.osc2Partner, run.wave2, s.f2, v.osc2SplitRatio,
+                           v.osc2SplitInverse, s.osc2SplitMix, dt, s.oscillatorsOn);
+        });
 }
 
 // The oscillators' sum, the filter's input: +0 where they do not run.
