@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -214,52 +216,88 @@ Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, int32_t pr
     return v;
 }
 
+// The per-sample values and the block's settings of a run of samples, drawn at random: now and
+// then the filter's cutoff amounts at 0 and its coefficients the shared ones.
+struct RandomRun {
+    std::vector<double> vibrato, driftFactor, mix, weight1, weight2, cutoff, filterG, filterD;
+    std::unique_ptr<bool[]> osc2Heard;
+    VoiceInputs in{};
+};
+
+RandomRun MakeRandomRun(int samples, std::mt19937_64& random) {
+    auto real = [&](double low, double high) {
+        return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    };
+    RandomRun r;
+    VoiceInputs& in = r.in;
+    in.dt = random() % 4 ? 1.0 / 44100.0 : real(0.0, 0.001);
+    in.volumeEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000), real(0, 1)};
+    in.modulationEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000),
+                             real(0, 1)};
+    in.vibratoEnvelope = {real(0.1, 1000), 0.5, 1.0, 0.5, 0.0};
+    in.filter = {random() % 2 == 0, real(0, 1),        real(-1, 1),
+                 real(-8000, 8000), real(-8000, 8000), real(-8000, 8000)};
+    const bool sharedCutoff = random() % 2 == 0;
+    if (sharedCutoff) {
+        in.filter.keyTracking = 0.0;
+        in.filter.volumeToCutoff = in.filter.modulationToCutoff = in.filter.vibratoToCutoff = 0.0;
+    }
+    in.glideRate = real(1, 1000);
+    in.vibratoAmount = real(-0.1, 0.1);
+    in.fmOffset = real(-25, 49);
+    in.volumeToFm = real(-24, 24);
+    in.modulationToFm = real(-24, 24);
+    in.vibratoToFm = real(-24, 24);
+    in.fmMode = static_cast<int32_t>(random() % 3);
+    in.fmOn = in.fmMode != 0;
+    in.split1 = random() % 2 == 0;
+    in.split2 = random() % 2 == 0;
+    in.splitsAtRest = random() % 4 == 0;
+    in.filterAtRest = !in.filter.enabled && random() % 4 == 0;
+    const double mixStart = random() % 3 ? real(0.0, 1.0) : double(random() % 2);
+    const double mixStep = random() % 2 ? 0.0 : real(-0.01, 0.01);
+    r.osc2Heard = std::make_unique<bool[]>(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const double mix = std::clamp(mixStart + i * mixStep, 0.0, 1.0);
+        r.vibrato.push_back(real(-1.0, 1.0));
+        r.driftFactor.push_back(real(0.999, 1.001));
+        r.mix.push_back(mix);
+        r.weight1.push_back(std::sqrt(1.0 - mix));
+        r.weight2.push_back(std::sqrt(mix));
+        r.cutoff.push_back(real(20.0, 8000.0));
+        r.osc2Heard[static_cast<size_t>(i)] = mix > 0.01;
+        const FilterCoefficients<ScalarLane> c =
+            CutoffCoefficients<ScalarLane>(r.cutoff.back(), in.filter.resonance, in.dt);
+        r.filterG.push_back(c.g);
+        r.filterD.push_back(c.d);
+    }
+    in.vibrato = r.vibrato.data();
+    in.driftFactor = r.driftFactor.data();
+    in.weight1 = r.weight1.data();
+    in.weight2 = r.weight2.data();
+    in.mix = r.mix.data();
+    in.cutoff = r.cutoff.data();
+    in.osc2Heard = r.osc2Heard.get();
+    if (sharedCutoff && !in.filterAtRest) {
+        in.filterG = r.filterG.data();
+        in.filterD = r.filterD.data();
+    }
+    return r;
+}
+
+const int32_t kWaves[] = {kWaveSine,  kWaveTriangle, kWaveSaw, kWaveSquare,
+                          kWavePulse, kWaveNoise,    kWaveNone};
+
 TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
     const std::vector<TwinRunners> lanes = LaneRunners();
     const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
     std::mt19937_64 random(1224);
-    auto real = [&](double low, double high) {
-        return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
-    };
     const double params[kParamSlots] = {};
-    const int32_t kWaves[] = {kWaveSine,  kWaveTriangle, kWaveSaw, kWaveSquare,
-                              kWavePulse, kWaveNoise,    kWaveNone};
     for (const TwinRunners& runners : lanes) {
         int differing = 0;
         for (int trial = 0; trial < 3000; ++trial) {
-            double vibrato = real(-1.0, 1.0), driftFactor = real(0.999, 1.001);
-            double mix = random() % 3 ? real(0.0, 1.0) : double(random() % 2);
-            double weight1 = std::sqrt(1.0 - mix), weight2 = std::sqrt(mix);
-            double cutoff = real(20.0, 8000.0);
-            bool osc2Heard = mix > 0.01;
-            VoiceInputs in{};
-            in.dt = random() % 4 ? 1.0 / 44100.0 : real(0.0, 0.001);
-            in.vibrato = &vibrato;
-            in.driftFactor = &driftFactor;
-            in.weight1 = &weight1;
-            in.weight2 = &weight2;
-            in.mix = &mix;
-            in.cutoff = &cutoff;
-            in.osc2Heard = &osc2Heard;
-            in.volumeEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000),
-                                 real(0, 1)};
-            in.modulationEnvelope = {real(0.5, 1000), real(0.5, 1000), real(0, 1), real(0.5, 1000),
-                                     real(0, 1)};
-            in.vibratoEnvelope = {real(0.1, 1000), 0.5, 1.0, 0.5, 0.0};
-            in.filter = {random() % 2 == 0, real(0, 1),        real(-1, 1),
-                         real(-8000, 8000), real(-8000, 8000), real(-8000, 8000)};
-            in.glideRate = real(1, 1000);
-            in.vibratoAmount = real(-0.1, 0.1);
-            in.fmOffset = real(-25, 49);
-            in.volumeToFm = real(-24, 24);
-            in.modulationToFm = real(-24, 24);
-            in.vibratoToFm = real(-24, 24);
-            in.fmMode = static_cast<int32_t>(random() % 3);
-            in.fmOn = in.fmMode != 0;
-            in.split1 = random() % 2 == 0;
-            in.split2 = random() % 2 == 0;
-            in.splitsAtRest = random() % 4 == 0;
-            in.filterAtRest = !in.filter.enabled && random() % 4 == 0;
+            const RandomRun r = MakeRandomRun(1, random);
+            const VoiceInputs& in = r.in;
             const int32_t wave1 = kWaves[random() % std::size(kWaves)];
             const int32_t wave2 = kWaves[random() % std::size(kWaves)];
             const int32_t previous1 = kWaves[random() % std::size(kWaves)];
@@ -280,6 +318,100 @@ TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
         }
         EXPECT_EQ(differing, 0) << "voice sample in " << runners.width
                                 << " lanes: every sample and state identical to the scalar one";
+    }
+}
+
+std::vector<int> LaneWidths() {
+    std::vector<int> widths;
+    for (int width : {2, 4, 8})
+        if (LaneRenderersOfWidth(width).group != nullptr) widths.push_back(width);
+    return widths;
+}
+
+// The values all voices share and a lone voice's FM factors and sines, a lane per sample, against
+// the scalar steps, over runs that start and end anywhere in a batch.
+TEST(KernelTwins, SamplesInLanesGiveTheScalarValues) {
+    std::mt19937_64 random(2027);
+    auto real = [&](double low, double high) {
+        return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    };
+    for (int width : LaneWidths()) {
+        const LaneRenderers renderers = LaneRenderersOfWidth(width);
+        int differing = 0;
+        for (int trial = 0; trial < 300; ++trial) {
+            const int first = static_cast<int>(random() % kRunLength);
+            const int end = first + 1 + static_cast<int>(random() % (kRunLength - first));
+            const Input kPosition{-4, 4}, kPhaseInput{-0.5, 1.5}, kCutoff{-100, 9000};
+            std::vector<double> positions(kRunLength), phases(kRunLength), depths(kRunLength);
+            std::vector<double> cutoffs(kRunLength), drift(kRunLength), vibrato(kRunLength);
+            std::vector<double> g(kRunLength), d(kRunLength), factors(kRunLength),
+                sines(kRunLength);
+            for (int i = 0; i < kRunLength; ++i) {
+                positions[i] = Draw(kPosition, random);
+                phases[i] = Draw(kPhaseInput, random);
+                depths[i] = real(-3, 3);
+                cutoffs[i] = Draw(kCutoff, random);
+            }
+            const std::vector<double> smoothed = cutoffs;
+            const double resonance = real(0, 1), dt = random() % 2 ? 1.0 / 48000.0 : real(0, 0.001);
+            const SharedSines values{positions.data(), phases.data(),  cutoffs.data(),
+                                     drift.data(),     vibrato.data(), g.data(),
+                                     d.data(),         resonance,      dt};
+            renderers.sharedSines(values, first, end);
+            renderers.modulationFactors(phases.data() + first, depths.data() + first,
+                                        factors.data() + first, end - first);
+            renderers.phaseSines(phases.data() + first, sines.data() + first, end - first);
+            for (int i = first; i < end; ++i) {
+                const double factor = 1.0 + Sine<ScalarLane>(positions[i]) * 0.001;
+                const double cutoff = smoothed[i] * factor;
+                const FilterCoefficients<ScalarLane> c =
+                    CutoffCoefficients<ScalarLane>(cutoff, resonance, dt);
+                const double sine = SinTwoPi<ScalarLane>(phases[i]);
+                differing += !Same(drift[i], factor) + !Same(cutoffs[i], cutoff) +
+                             !Same(vibrato[i], sine) + !Same(g[i], c.g) + !Same(d[i], c.d) +
+                             !Same(factors[i], Exp<ScalarLane>(sine * depths[i])) +
+                             !Same(sines[i], sine);
+            }
+        }
+        EXPECT_EQ(differing, 0) << width
+                                << " lanes: every sample's values identical to the scalar ones";
+    }
+}
+
+// A lone voice begins its samples ahead where the lanes compute its sines: the run must give the
+// samples and the state of the plain one, sample by sample, also where a voice ends in the middle
+// (some releases end within the run, some velocities silence a voice).
+TEST(KernelTwins, AVoiceRunBegunAheadGivesTheSampleBySampleRun) {
+    std::mt19937_64 random(1225);
+    const double params[kParamSlots] = {};
+    constexpr int kSamples = 150;
+    for (int width : LaneWidths()) {
+        const LaneRenderers renderers = LaneRenderersOfWidth(width);
+        int differing = 0, ended = 0;
+        for (int trial = 0; trial < 600; ++trial) {
+            RandomRun r = MakeRandomRun(kSamples, random);
+            if (random() % 2) r.in.filterAtRest = r.in.filter.enabled = true;
+            const int32_t wave1 = kWaves[random() % std::size(kWaves)];
+            const int32_t wave2 = random() % 2 ? kWaveSine : kWaves[random() % std::size(kWaves)];
+            Voice ahead = RandomVoice(params, wave1, wave2, kWaveSaw, kWaveSine, random);
+            if (random() % 2) ahead.velocity = 0.0;
+            Voice plain = ahead;
+            VoiceInputs aheadInputs = r.in;
+            aheadInputs.modulationFactors = renderers.modulationFactors;
+            aheadInputs.phaseSines = renderers.phaseSines;
+            std::vector<double> a(kSamples), b(kSamples);
+            RenderVoiceRun(ahead, aheadInputs, 0, kSamples, a.data());
+            RenderVoiceRun(plain, r.in, 0, kSamples, b.data());
+            for (int i = 0; i < kSamples; ++i)
+                differing += !Same(a[i], b[i]);
+            const std::vector<double> sa = StateOf(ahead), sb = StateOf(plain);
+            for (size_t f = 0; f < sa.size(); ++f)
+                differing += !Same(sa[f], sb[f]);
+            ended += plain.volumeEnvelope.stage == kStageOff;
+        }
+        EXPECT_GT(ended, 50) << "some voices end within their run";
+        EXPECT_EQ(differing, 0) << width
+                                << " lanes: every sample and state identical to the plain run";
     }
 }
 } // namespace
