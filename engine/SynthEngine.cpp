@@ -97,60 +97,50 @@ void SynthEngine::StoreParamValue(int index, double value, double minimum, doubl
     }
 }
 
+namespace {
+// An oscillator pair's parameters and the voice fields they set.
+struct PairParams {
+    int waveform, coarse, fine, split;
+    Oscillator Voice::*oscillator;
+    Oscillator Voice::*partner;
+    double Voice::*ratio;
+    double Voice::*splitRatio;
+    double Voice::*splitInverse;
+};
+constexpr PairParams kPairParams[] = {
+    {kOsc1Waveform, kOsc1Coarse, kOsc1Fine, kOsc1Split, &Voice::osc1, &Voice::osc1Partner,
+     &Voice::osc1Ratio, &Voice::osc1SplitRatio, &Voice::osc1SplitInverse},
+    {kOsc2Waveform, kOsc2Coarse, kOsc2Fine, kOsc2Split, &Voice::osc2, &Voice::osc2Partner,
+     &Voice::osc2Ratio, &Voice::osc2SplitRatio, &Voice::osc2SplitInverse},
+};
+} // namespace
+
 // Every voice gets the same values from the same inputs, so each is computed once and copied.
 void SynthEngine::PushParamToVoices(int index) {
     const double* p = paramValues;
-    switch (index) {
-    case kOsc1Waveform:
-        for (Voice& voice : voices) {
-            voice.osc1.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
-            voice.osc1Partner.StartCrossfade(IntegerPart(p[kOsc1Waveform]));
+    for (const PairParams& pair : kPairParams) {
+        if (index == pair.waveform) {
+            for (Voice& voice : voices) {
+                (voice.*pair.oscillator).StartCrossfade(IntegerPart(p[pair.waveform]));
+                (voice.*pair.partner).StartCrossfade(IntegerPart(p[pair.waveform]));
+            }
+        } else if (index == pair.coarse || index == pair.fine) {
+            const double ratio = PitchRatio(p[pair.fine] + p[pair.coarse]);
+            for (Voice& voice : voices)
+                voice.*pair.ratio = ratio;
+        } else if (index == pair.split) {
+            const double ratio = p[pair.split] + 1.0;
+            const double inverse = 1.0 / (p[pair.split] + 1.0);
+            for (Voice& voice : voices) {
+                voice.*pair.splitRatio = ratio;
+                voice.*pair.splitInverse = inverse;
+            }
         }
-        break;
-    case kOsc1Coarse:
-    case kOsc1Fine: {
-        const double ratio = PitchRatio(p[kOsc1Fine] + p[kOsc1Coarse]);
-        for (Voice& voice : voices)
-            voice.osc1Ratio = ratio;
-        break;
     }
-    case kOsc1Split: {
-        const double ratio = p[kOsc1Split] + 1.0;
-        const double inverse = 1.0 / (p[kOsc1Split] + 1.0);
-        for (Voice& voice : voices) {
-            voice.osc1SplitRatio = ratio;
-            voice.osc1SplitInverse = inverse;
-        }
-        break;
-    }
-    case kOsc2Waveform:
-        for (Voice& voice : voices) {
-            voice.osc2.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
-            voice.osc2Partner.StartCrossfade(IntegerPart(p[kOsc2Waveform]));
-        }
-        break;
-    case kOsc2Coarse:
-    case kOsc2Fine: {
-        const double ratio = PitchRatio(p[kOsc2Fine] + p[kOsc2Coarse]);
-        for (Voice& voice : voices)
-            voice.osc2Ratio = ratio;
-        break;
-    }
-    case kOsc2Split: {
-        const double ratio = p[kOsc2Split] + 1.0;
-        const double inverse = 1.0 / (p[kOsc2Split] + 1.0);
-        for (Voice& voice : voices) {
-            voice.osc2SplitRatio = ratio;
-            voice.osc2SplitInverse = inverse;
-        }
-        break;
-    }
-    case kVoiceMode: // voice 0 keeps playing: it is the voice of the mono and legato modes
+    if (index ==
+        kVoiceMode) { // voice 0 keeps playing: it is the voice of the mono and legato modes
         for (int k = 1; k < kVoiceCount; ++k)
             voices[k].Release();
-        break;
-    default:
-        break;
     }
 }
 
