@@ -79,26 +79,17 @@ template <int N> struct VectorLanes {
     [[gnu::always_inline]] static Value Abs(Value x) {
         return (Value)((Bits)x & 0x7fffffffffffffffu);
     }
-    // std::min and std::max as the scalar code calls them: min(a, b) is b < a ? b : a, which is
-    // what the processor's minimum of (b, a) gives, NaN and signed zeros included; max(a, b) is
-    // a < b ? b : a, its maximum of (b, a). AVX-512 takes the masked forms (see Trunc).
+    // std::min and std::max as the scalar code calls them: min(a, b) is b < a ? b : a, max(a, b)
+    // is a < b ? b : a, which the wider lanes compile to the processor's minimum and maximum. With
+    // SSE2 these are written out (GCC would take the ?: apart): its minimum of (b, a) is
+    // b < a ? b : a, NaN and signed zeros included, and its maximum of (b, a) is b > a ? b : a.
     [[gnu::always_inline]] static Value Min(Value a, Value b) {
-        if constexpr (N == 2) {
-            return (Value)_mm_min_pd((__m128d)b, (__m128d)a);
-        } else if constexpr (N == 4) {
-            return (Value)_mm256_min_pd((__m256d)b, (__m256d)a);
-        } else {
-            return (Value)_mm512_mask_min_pd((__m512d)b, 0xff, (__m512d)b, (__m512d)a);
-        }
+        if constexpr (N == 2) return (Value)_mm_min_pd((__m128d)b, (__m128d)a);
+        return b < a ? b : a;
     }
     [[gnu::always_inline]] static Value Max(Value a, Value b) {
-        if constexpr (N == 2) {
-            return (Value)_mm_max_pd((__m128d)b, (__m128d)a);
-        } else if constexpr (N == 4) {
-            return (Value)_mm256_max_pd((__m256d)b, (__m256d)a);
-        } else {
-            return (Value)_mm512_mask_max_pd((__m512d)b, 0xff, (__m512d)b, (__m512d)a);
-        }
+        if constexpr (N == 2) return (Value)_mm_max_pd((__m128d)b, (__m128d)a);
+        return a < b ? b : a;
     }
     [[gnu::always_inline]] static Value Trunc(Value x) {
         constexpr int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
