@@ -196,6 +196,10 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
         pair2.Run(
             count, in.dt, [&](int n) { return in.osc2Heard[first + n]; },
             [&](int n) { return s[n].f2; }, [&](int n) { return s[n].osc2SplitMix; });
+    // The outputs go to a local array first: a store through `out` could change the voice, as
+    // far as the compiler knows, and would send the filter's state through memory every sample.
+    double y[kAheadSamples];
+    Filter filter = v.filter;
     for (int n = 0; n < count; ++n) {
         SampleValues<ScalarLane>& values = s[n];
         const double x = MixPairs<ScalarLane>(
@@ -212,8 +216,10 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
                                                         v.osc2SplitRatio, v.osc2SplitInverse,
                                                         values.osc2SplitMix, in.dt, true);
             });
-        out[first + n] = FilterOutput<ScalarLane>(v, run, first + n, values, x);
+        y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
     }
+    std::copy(y, y + count, out + first);
+    v.filter = filter;
 }
 
 // Renders from `first` on, a stretch of begun samples at a time, and returns the sample where it

@@ -195,20 +195,20 @@ template <class L, class V>
 }
 
 // The filter's mix, coefficients and step for input x, and the sample's output.
-template <class L, class V>
+template <class L, class F>
 [[gnu::always_inline]] inline typename L::Value
-FilterOutput(V& v, const VoiceRun<L>& run, int i, SampleValues<L>& s, typename L::Value x) {
+FilterOutput(F& filter, const VoiceRun<L>& run, int i, SampleValues<L>& s, typename L::Value x) {
     const VoiceInputs& in = run.in;
     if (L::Any(s.filterOn) && in.filterG != nullptr) {
-        s.filtered = MixFilter<L>(v.filter, in.filter, in.dt, s.filterOn);
+        s.filtered = MixFilter<L>(filter, in.filter, in.dt, s.filterOn);
         s.filter = {L::Splat(in.filterG[i]), L::Splat(in.filterD[i])};
     } else if (L::Any(s.filterOn)) {
         const FilterInputs<L> sources{L::Splat(in.cutoff[i]), s.volumeOutput, s.modulationOutput,
                                       s.vibratoOutput, s.noteFrequency};
-        s.filtered = PrepareFilter<L>(v.filter, sources, in.filter, in.dt, s.filterOn, s.filter);
+        s.filtered = PrepareFilter<L>(filter, sources, in.filter, in.dt, s.filterOn, s.filter);
     }
     const typename L::Value y =
-        L::Any(s.filtered) ? RunFilter<L>(v.filter, s.filter, x, s.filtered) : x;
+        L::Any(s.filtered) ? RunFilter<L>(filter, s.filter, x, s.filtered) : x;
     return L::Select(s.on, y, L::Splat(0.0));
 }
 
@@ -226,5 +226,5 @@ template <class L, class V>
     if (!BeginSample<L>(v, run, i, s)) return L::Splat(0.0);
     if (run.in.fmOn && L::Any(s.oscillatorsOn)) Modulate<L>(v, run, i, s);
     const typename L::Value x = OscillatorInput<L>(v, run, i, s);
-    return FilterOutput<L>(v, run, i, s, x);
+    return FilterOutput<L>(v.filter, run, i, s, x);
 }
