@@ -117,6 +117,7 @@ int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end,
 void ModulateAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count,
                    SampleValues<ScalarLane>* s) {
     const VoiceInputs& in = run.in;
+    if (count <= 0) return;
     double phases[kAheadSamples], depths[kAheadSamples], factors[kAheadSamples];
     for (int n = 0; n < count; ++n) {
         depths[n] = ModulationDepth<ScalarLane>(in, s[n]);
@@ -232,7 +233,7 @@ int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, d
     while (first < end) {
         const int wanted = std::min(kAheadSamples, end - first);
         const int count = BeginAhead(v, run, first, first + wanted, s);
-        if (run.in.fmOn && count > 0) ModulateAhead(v, run, first, count, s);
+        if (run.in.fmOn) ModulateAhead(v, run, first, count, s);
         FinishAhead(v, run, first, count, s, out);
         first += count;
         if (count < wanted) break;
