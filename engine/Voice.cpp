@@ -133,11 +133,11 @@ void ModulateAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int cou
 // take a lane per sample. The pair runs where it is heard, the partner where its level is.
 class SinePairAhead {
 public:
-    SinePairAhead(Oscillator& o, Oscillator& partner, double splitRatio, double splitInverse,
-                  int32_t w, PhaseSines sines)
-        : oscillator(o), partner(partner), splitRatio(splitRatio), splitInverse(splitInverse),
-          ready(sines != nullptr && w == kWaveSine && !o.crossfading && !partner.crossfading),
-          sines(sines) {}
+    SinePairAhead(Oscillator& o, Oscillator& p, double ratio, double inverse, int32_t w,
+                  PhaseSines phaseSines)
+        : oscillator(o), partner(p), splitRatio(ratio), splitInverse(inverse),
+          ready(phaseSines != nullptr && w == kWaveSine && !o.crossfading && !p.crossfading),
+          sines(phaseSines) {}
 
     // Whether Value serves the pair's samples.
     bool Ready() const { return ready; }

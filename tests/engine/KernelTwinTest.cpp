@@ -339,14 +339,14 @@ TEST(KernelTwins, SamplesInLanesGiveTheScalarValues) {
         const LaneRenderers renderers = LaneRenderersOfWidth(width);
         int differing = 0;
         for (int trial = 0; trial < 300; ++trial) {
-            const int first = static_cast<int>(random() % kRunLength);
-            const int end = first + 1 + static_cast<int>(random() % (kRunLength - first));
+            constexpr size_t kLength = kRunLength;
+            const size_t first = random() % kLength;
+            const size_t end = first + 1 + random() % (kLength - first);
             const Input kPosition{-4, 4}, kPhaseInput{-0.5, 1.5}, kCutoff{-100, 9000};
-            std::vector<double> positions(kRunLength), phases(kRunLength), depths(kRunLength);
-            std::vector<double> cutoffs(kRunLength), drift(kRunLength), vibrato(kRunLength);
-            std::vector<double> g(kRunLength), d(kRunLength), factors(kRunLength),
-                sines(kRunLength);
-            for (int i = 0; i < kRunLength; ++i) {
+            std::vector<double> positions(kLength), phases(kLength), depths(kLength);
+            std::vector<double> cutoffs(kLength), drift(kLength), vibrato(kLength);
+            std::vector<double> g(kLength), d(kLength), factors(kLength), sines(kLength);
+            for (size_t i = 0; i < kLength; ++i) {
                 positions[i] = Draw(kPosition, random);
                 phases[i] = Draw(kPhaseInput, random);
                 depths[i] = real(-3, 3);
@@ -357,11 +357,11 @@ TEST(KernelTwins, SamplesInLanesGiveTheScalarValues) {
             const SharedSines values{positions.data(), phases.data(),  cutoffs.data(),
                                      drift.data(),     vibrato.data(), g.data(),
                                      d.data(),         resonance,      dt};
-            renderers.sharedSines(values, first, end);
-            renderers.modulationFactors(phases.data() + first, depths.data() + first,
-                                        factors.data() + first, end - first);
-            renderers.phaseSines(phases.data() + first, sines.data() + first, end - first);
-            for (int i = first; i < end; ++i) {
+            const int count = static_cast<int>(end - first);
+            renderers.sharedSines(values, static_cast<int>(first), static_cast<int>(end));
+            renderers.modulationFactors(&phases[first], &depths[first], &factors[first], count);
+            renderers.phaseSines(&phases[first], &sines[first], count);
+            for (size_t i = first; i < end; ++i) {
                 const double factor = 1.0 + Sine<ScalarLane>(positions[i]) * 0.001;
                 const double cutoff = smoothed[i] * factor;
                 const FilterCoefficients<ScalarLane> c =
@@ -399,9 +399,9 @@ TEST(KernelTwins, AVoiceRunBegunAheadGivesTheSampleBySampleRun) {
             VoiceInputs aheadInputs = r.in;
             aheadInputs.modulationFactors = renderers.modulationFactors;
             aheadInputs.phaseSines = renderers.phaseSines;
-            std::vector<double> a(kSamples), b(kSamples);
-            RenderVoiceRun(ahead, aheadInputs, 0, kSamples, a.data());
-            RenderVoiceRun(plain, r.in, 0, kSamples, b.data());
+            double a[kSamples], b[kSamples];
+            RenderVoiceRun(ahead, aheadInputs, 0, kSamples, a);
+            RenderVoiceRun(plain, r.in, 0, kSamples, b);
             for (int i = 0; i < kSamples; ++i)
                 differing += !Same(a[i], b[i]);
             const std::vector<double> sa = StateOf(ahead), sb = StateOf(plain);
