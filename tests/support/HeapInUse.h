@@ -1,12 +1,23 @@
-// The bytes the process's heap has handed out and not taken back: what a module load leaves.
+// The bytes the process's heap has handed out and not taken back: what a load or an editor leaves.
 #pragma once
 
 #include <malloc.h>
 
 #include <cstddef>
 
+#if defined(_WIN32)
+// Walks the C runtime's heap, which the module shares: the Windows builds link it as a DLL.
+inline size_t HeapBytesInUse() {
+    size_t used = 0;
+    _HEAPINFO entry = {};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += entry._size;
+    return used;
+}
+#else
 // Every arena's allocated bytes; blocks the allocator maps on their own are not counted, and
 // none of the memory a module leaves per load is that large.
 inline size_t HeapBytesInUse() {
     return mallinfo2().uordblks;
 }
+#endif
