@@ -87,14 +87,8 @@ TEST_F(ClapEditorWin32, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
         PumpFor(5);
         gui->destroy(host.plugin);
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    const size_t heap = HeapBytesInUse();
-    for (int i = 0; i < 100; ++i)
-        cycle();
-    const long grown = static_cast<long>(HeapBytesInUse()) - static_cast<long>(heap);
-    std::printf("heap after 100 openings: %+ld bytes\n", grown);
-    EXPECT_LT(grown, 16 * 1024) << "no memory stays behind per opening";
+    EXPECT_LT(HeapLeftBy(cycle, 100, "openings"), 16 * 1024)
+        << "no memory stays behind per opening";
     EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "no window stays behind";
 }
 } // namespace

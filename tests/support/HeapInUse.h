@@ -4,6 +4,8 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 
 #if defined(_WIN32)
 // Walks the C runtime's heap, which the module shares: the Windows builds link it as a DLL.
@@ -21,3 +23,16 @@ inline size_t HeapBytesInUse() {
     return mallinfo2().uordblks;
 }
 #endif
+
+// The heap bytes `cycles` runs of `cycle` leave behind, counted after three runs that fill what
+// a first opening caches; printed as "heap after <cycles> <what>".
+inline long HeapLeftBy(const std::function<void()>& cycle, int cycles, const char* what) {
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    const size_t before = HeapBytesInUse();
+    for (int i = 0; i < cycles; ++i)
+        cycle();
+    const long grown = static_cast<long>(HeapBytesInUse()) - static_cast<long>(before);
+    std::printf("heap after %d %s: %+ld bytes\n", cycles, what, grown);
+    return grown;
+}

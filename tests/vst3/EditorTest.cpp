@@ -5,7 +5,6 @@
 // memory or run-loop registration behind.
 #include "EditChecks.h"
 #include "HeapInUse.h"
-#include "HostAudioThread.h"
 #include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,33 +137,20 @@ TEST_F(Vst3EditorTest, TheViewAttachesAtItsFixedSizeOnTheHostsRunLoop) {
 class Vst3EditorDrag : public Vst3EditorTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(Vst3EditorDrag, ADragOnAKnobReachesTheHostAsBeginPerformEnd) {
-    std::unique_ptr<HostAudioThread> audio;
-    if (GetParam()) {
-        audio = std::make_unique<HostAudioThread>(plugin);
-        ASSERT_TRUE(audio->Running()) << "processing starts";
-    }
+    const std::unique_ptr<HostAudioThread> audio = AudioThreadIf(GetParam(), plugin);
     HostWindow host(session.Connection(), 0, 0, 896, 448);
     vst3::IPlugView* view = Attach(host);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(host.WaitForEditor(), 0u);
     const double before = plugin.controller->getParamNormalized(kMasterVolume);
     session.Drag(host.Id(), kMasterKnobX, kMasterKnobY, kMasterKnobX, kMasterKnobY - 40, 1);
-    EXPECT_TRUE(frame.PumpUntil([&] {
-        const std::string kinds = plugin.handler.KindsFor(kMasterVolume);
-        return !kinds.empty() && kinds.back() == 'e';
-    })) << "the drag's endEdit reaches the host";
-    if (audio) {
-        EXPECT_TRUE(audio->CaughtUp()) << "the audio thread passes every edit on";
-        EXPECT_EQ(audio->Refusals(), 0) << "every block is processed";
-    }
-    ExpectOneRisingEdit(plugin, kMasterVolume, before, std::this_thread::get_id());
+    EXPECT_TRUE(frame.PumpUntil([&] { return plugin.handler.EditEnded(kMasterVolume); }))
+        << "the drag's endEdit reaches the host";
+    ExpectOneRisingEdit(plugin, audio.get(), kMasterVolume, before, std::this_thread::get_id());
     EXPECT_TRUE(plugin.CloseView(view));
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, Vst3EditorDrag, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Processing" : "Idle";
-                         });
+INSTANTIATE_TEST_SUITE_P(Host, Vst3EditorDrag, testing::Values(false, true), HostActivity);
 
 TEST_F(Vst3EditorTest, AHundredAttachAndRemoveCyclesLeaveNothingBehind) {
     HostWindow host(session.Connection(), 0, 0, 896, 448);
@@ -175,21 +160,14 @@ TEST_F(Vst3EditorTest, AHundredAttachAndRemoveCyclesLeaveNothingBehind) {
         frame.Pump();
         EXPECT_TRUE(plugin.CloseView(view));
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    ASSERT_TRUE(WaitUntil([&] { return host.Children().empty(); })) << "the first ones go";
     const int threads = ThreadCount();
     const int descriptors = OpenDescriptors();
-    const size_t heap = HeapBytesInUse();
-    for (int i = 0; i < 100; ++i)
-        cycle();
+    EXPECT_LT(HeapLeftBy(cycle, 100, "attach and remove cycles"), 16 * 1024)
+        << "no memory stays behind per cycle";
     EXPECT_TRUE(WaitUntil([&] { return host.Children().empty(); })) << "no editor window stays";
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; }))
         << "no thread stays: " << ThreadCount() << " against " << threads;
     EXPECT_EQ(OpenDescriptors(), descriptors) << "every descriptor the host watched is closed";
-    const long grown = static_cast<long>(HeapBytesInUse()) - static_cast<long>(heap);
-    std::printf("heap after 100 attach and remove cycles: %+ld bytes\n", grown);
-    EXPECT_LT(grown, 16 * 1024) << "no memory stays behind per cycle";
     EXPECT_TRUE(frame.timers.empty() && frame.handlers.empty());
     EXPECT_EQ(frame.references, 1u) << "every reference on the frame was given back";
 }

@@ -4,14 +4,12 @@
 // cycles that leave no window and no memory behind.
 #include "EditChecks.h"
 #include "HeapInUse.h"
-#include "HostAudioThread.h"
 #include "HostWindow.h"
 #include "ParamId.h"
 #include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,35 +74,19 @@ TEST_F(Vst3EditorWin32, TheViewIsAChildOfTheHostsWindowAtItsFixedSize) {
 class Vst3EditorWin32Drag : public Vst3EditorWin32, public testing::WithParamInterface<bool> {};
 
 TEST_P(Vst3EditorWin32Drag, ADragOnAKnobReachesTheHostAsBeginPerformEnd) {
-    std::unique_ptr<HostAudioThread> audio;
-    if (GetParam()) {
-        audio = std::make_unique<HostAudioThread>(plugin);
-        ASSERT_TRUE(audio->Running()) << "processing starts";
-    }
+    const std::unique_ptr<HostAudioThread> audio = AudioThreadIf(GetParam(), plugin);
     HWND editor = nullptr;
     vst3::IPlugView* view = Attach(&editor);
     ASSERT_NE(editor, nullptr);
     const double before = plugin.controller->getParamNormalized(kMasterVolume);
     PostDrag(editor, kMasterKnob, {kMasterKnob.x, kMasterKnob.y - 40});
-    const bool ended = PumpUntil(
-        [&] {
-            const std::string kinds = plugin.handler.KindsFor(kMasterVolume);
-            return !kinds.empty() && kinds.back() == 'e';
-        },
-        3000);
-    EXPECT_TRUE(ended) << "the drag's endEdit reaches the host";
-    if (audio) {
-        EXPECT_TRUE(audio->CaughtUp()) << "the audio thread passes every edit on";
-        EXPECT_EQ(audio->Refusals(), 0) << "every block is processed";
-    }
-    ExpectOneRisingEdit(plugin, kMasterVolume, before, std::this_thread::get_id());
+    EXPECT_TRUE(PumpUntil([&] { return plugin.handler.EditEnded(kMasterVolume); }, 3000))
+        << "the drag's endEdit reaches the host";
+    ExpectOneRisingEdit(plugin, audio.get(), kMasterVolume, before, std::this_thread::get_id());
     EXPECT_TRUE(plugin.CloseView(view));
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, Vst3EditorWin32Drag, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Processing" : "Idle";
-                         });
+INSTANTIATE_TEST_SUITE_P(Host, Vst3EditorWin32Drag, testing::Values(false, true), HostActivity);
 
 TEST_F(Vst3EditorWin32, AHundredAttachAndRemoveCyclesLeaveNoWindowAndNoMemory) {
     auto cycle = [&] {
@@ -114,14 +96,8 @@ TEST_F(Vst3EditorWin32, AHundredAttachAndRemoveCyclesLeaveNoWindowAndNoMemory) {
         PumpFor(5);
         EXPECT_TRUE(plugin.CloseView(view));
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    const size_t heap = HeapBytesInUse();
-    for (int i = 0; i < 100; ++i)
-        cycle();
-    const long grown = static_cast<long>(HeapBytesInUse()) - static_cast<long>(heap);
-    std::printf("heap after 100 attach and remove cycles: %+ld bytes\n", grown);
-    EXPECT_LT(grown, 16 * 1024) << "no memory stays behind per cycle";
+    EXPECT_LT(HeapLeftBy(cycle, 100, "attach and remove cycles"), 16 * 1024)
+        << "no memory stays behind per cycle";
     EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "no window stays behind";
     EXPECT_EQ(frame.references, 1u) << "every reference on the frame was given back";
 }

@@ -46,3 +46,7 @@ void HostAudioThread::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+std::unique_ptr<HostAudioThread> AudioThreadIf(bool processing, Vst3Instance& plugin) {
+    return processing ? std::make_unique<HostAudioThread>(plugin) : nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <thread>
 
 class HostAudioThread {
@@ -33,3 +34,6 @@ private:
     std::atomic<int> refusals{0};
     std::thread worker;
 };
+
+// The drag tests' host: an audio thread when `processing`, else none.
+std::unique_ptr<HostAudioThread> AudioThreadIf(bool processing, Vst3Instance& plugin);

@@ -175,6 +175,11 @@ std::string RecordingHandler::KindsFor(uint32_t id) {
     return kinds;
 }
 
+bool RecordingHandler::EditEnded(uint32_t id) {
+    const std::string kinds = KindsFor(id);
+    return !kinds.empty() && kinds.back() == 'e';
+}
+
 void RecordingHandler::Clear() {
     std::lock_guard<std::mutex> hold(mutex);
     calls.clear();

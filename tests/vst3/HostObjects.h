@@ -118,6 +118,8 @@ public:
     std::vector<Call> Calls();
     // The kinds of the calls about parameter `id`, in order, e.g. "bppe".
     std::string KindsFor(uint32_t id);
+    // Whether the last edit call about `id` is endEdit.
+    bool EditEnded(uint32_t id);
     void Clear();
     std::atomic<uint32_t> references{1};
 
