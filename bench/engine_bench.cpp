@@ -22,9 +22,14 @@ void PlayEightNotes(SynthEngine& engine) {
     }
 }
 
+// Voice by voice, and in lanes of SSE2, AVX2 and AVX-512.
+void LaneWidths(benchmark::internal::Benchmark* b) {
+    b->ArgName("lanes")->Arg(0)->Arg(2)->Arg(4)->Arg(8);
+}
+
 // `cutoff` is the cutoff the engine smooths toward, the value of "Filter cutoff"; `beforeBlock`
 // runs before each timed block. The benchmark's argument is the lane width: 0 renders voice by
-// voice, 4 in AVX2 lanes, 8 in AVX-512 lanes.
+// voice, 2, 4 and 8 in lanes up to that width.
 template <class BeforeBlock = void (*)()>
 void RenderVoices(
     benchmark::State& state, SynthEngine& engine, double cutoff = 8000.0,
@@ -54,7 +59,7 @@ void BM_DefaultsPoly(benchmark::State& state) {
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_DefaultsPoly)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK(BM_DefaultsPoly)->Apply(LaneWidths);
 
 void BM_Heavy(benchmark::State& state) {
     SynthEngine engine;
@@ -62,7 +67,7 @@ void BM_Heavy(benchmark::State& state) {
     PlayEightNotes(engine);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Heavy)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK(BM_Heavy)->Apply(LaneWidths);
 
 // The costliest factory programs, each with the parameters a program load gives.
 void BM_Program(benchmark::State& state, const double* values) {
@@ -71,13 +76,9 @@ void BM_Program(benchmark::State& state, const double* values) {
     PlayEightNotes(engine);
     RenderVoices(state, engine, values[kFilterCutoff]);
 }
-BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)
-    ->ArgName("lanes")
-    ->Arg(0)
-    ->Arg(4)
-    ->Arg(8);
-BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
-BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK_CAPTURE(BM_Program, EchoChrome, kEchoChromeProgram)->Apply(LaneWidths);
+BENCHMARK_CAPTURE(BM_Program, Horn, kHornProgram)->Apply(LaneWidths);
+BENCHMARK_CAPTURE(BM_Program, Plng, kPlngProgram)->Apply(LaneWidths);
 
 // Both pairs' waveforms set again before every block, as a program load does: every block
 // crossfades (a block is 5.8 ms, a fade 10 ms). Either switching waveforms or, as reloading the
@@ -96,11 +97,11 @@ void RenderCrossfading(benchmark::State& state, bool sameWaveforms) {
 void BM_Crossfading(benchmark::State& state) {
     RenderCrossfading(state, false);
 }
-BENCHMARK(BM_Crossfading)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK(BM_Crossfading)->Apply(LaneWidths);
 void BM_CrossfadingSameWaveforms(benchmark::State& state) {
     RenderCrossfading(state, true);
 }
-BENCHMARK(BM_CrossfadingSameWaveforms)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK(BM_CrossfadingSameWaveforms)->Apply(LaneWidths);
 
 // Eight silent voices: each should cost no more than its envelope steps.
 void BM_Idle(benchmark::State& state) {
@@ -109,7 +110,7 @@ void BM_Idle(benchmark::State& state) {
     engine.SetSampleRate(44100.0);
     RenderVoices(state, engine);
 }
-BENCHMARK(BM_Idle)->ArgName("lanes")->Arg(0)->Arg(4)->Arg(8);
+BENCHMARK(BM_Idle)->Apply(LaneWidths);
 } // namespace
 
 BENCHMARK_MAIN();

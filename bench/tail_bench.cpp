@@ -1,10 +1,9 @@
-// How long voices keep computing after a released chord has faded out, and what that costs,
-// with the host's audio thread in its default floating-point mode or in flush-to-zero.
+// How long voices keep computing after a released chord's last non-zero sample, and what that
+// costs, for every factory program.
 #include "DriftGenerator.h"
 #include "Kolvane.h"
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +15,7 @@ constexpr int kFrames = 256;
 constexpr double kRate = 44100.0;
 constexpr double kHoldSeconds = 1.0;
 constexpr double kLimitSeconds = 600.0;
-// Below 2^-24 a sample rounds away in a 24-bit output: the sound has ended.
-constexpr double kInaudible = 1.0 / 16777216.0;
-constexpr unsigned kHostFlushToZero = 0x8040; // MXCSR FTZ | DAZ
+constexpr int kFactoryPrograms = 24;
 constexpr int kChord[] = {48, 52, 55, 60, 64, 67};
 
 VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) {
@@ -53,13 +50,11 @@ bool AnyVoiceComputing(const Kolvane& plugin) {
     return false;
 }
 
-// Program 1, a chord held for a second and released, rendered through processReplacing until
-// every voice is at rest. The argument is the host's mode: 0 default, 1 flush-to-zero.
+// A chord held for a second in the program the argument names and released, rendered through
+// processReplacing until every voice is at rest.
 void BM_ReleasedChordTail(benchmark::State& state) {
-    const unsigned hostMode = _mm_getcsr();
-    if (state.range(0) != 0) _mm_setcsr(hostMode | kHostFlushToZero);
     using Clock = std::chrono::steady_clock;
-    // Every run starts from the same drift, so that the two modes' figures compare.
+    // Every run starts from the same drift, so that runs compare.
     static const DriftState kFirstDrift = DriftGenerator::Snapshot();
     for (auto _ : state) {
         DriftGenerator::Restore(kFirstDrift);
@@ -69,7 +64,7 @@ void BM_ReleasedChordTail(benchmark::State& state) {
         Dispatch(effect, effSetSampleRate, 0, static_cast<float>(kRate));
         Dispatch(effect, effSetBlockSize, kFrames);
         Dispatch(effect, effMainsChanged, 1);
-        Dispatch(effect, effSetProgram, 1);
+        Dispatch(effect, effSetProgram, state.range(0));
         std::vector<float> left(kFrames), right(kFrames);
         float* outputs[2] = {left.data(), right.data()};
         auto render = [&] {
@@ -81,23 +76,20 @@ void BM_ReleasedChordTail(benchmark::State& state) {
             render();
         SendChord(effect, 0x80, 0);
         const long limit = static_cast<long>(kLimitSeconds * kRate / kFrames);
-        long block = 0, lastAudible = -1;
-        Clock::duration inaudibleTime{};
+        long block = 0, lastSounding = -1;
+        Clock::duration silentTime{};
         for (; block < limit && AnyVoiceComputing(plugin); ++block) {
             const Clock::time_point start = Clock::now();
             render();
             const Clock::duration took = Clock::now() - start;
-            double peak = 0.0;
-            for (float sample : left)
-                peak = std::max(peak, std::fabs(static_cast<double>(sample)));
-            if (peak >= kInaudible) {
-                lastAudible = block;
-                inaudibleTime = {};
+            if (std::any_of(left.begin(), left.end(), [](float x) { return x != 0.0f; })) {
+                lastSounding = block;
+                silentTime = {};
             } else {
-                inaudibleTime += took;
+                silentTime += took;
             }
         }
-        const long inaudibleBlocks = block - lastAudible - 1;
+        const long silentBlocks = block - lastSounding - 1;
         const Clock::time_point idleStart = Clock::now();
         constexpr int kIdleBlocks = 2000;
         for (int i = 0; i < kIdleBlocks; ++i)
@@ -105,21 +97,19 @@ void BM_ReleasedChordTail(benchmark::State& state) {
         const double idleBlock =
             std::chrono::duration<double>(Clock::now() - idleStart).count() / kIdleBlocks;
         const double blockSeconds = kFrames / kRate;
-        state.counters["audible_s"] = (lastAudible + 1) * blockSeconds;
-        state.counters["computing_after_s"] = inaudibleBlocks * blockSeconds;
+        state.counters["sounding_s"] = (lastSounding + 1) * blockSeconds;
+        state.counters["computing_after_s"] = silentBlocks * blockSeconds;
         state.counters["cost_vs_idle"] =
-            inaudibleBlocks > 0
-                ? std::chrono::duration<double>(inaudibleTime).count() / inaudibleBlocks / idleBlock
+            silentBlocks > 0
+                ? std::chrono::duration<double>(silentTime).count() / silentBlocks / idleBlock
                 : 0.0;
         state.counters["at_rest"] = block < limit ? 1 : 0;
         Dispatch(effect, effClose, 0);
     }
-    _mm_setcsr(hostMode);
 }
 BENCHMARK(BM_ReleasedChordTail)
-    ->ArgName("host_ftz")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("program")
+    ->DenseRange(0, kFactoryPrograms - 1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 } // namespace

@@ -16,10 +16,20 @@ public:
     // rendering on different threads each get whole runs of the one sequence.
     static void Draw(uint32_t* words, int count);
 
+    // Hands the next `count` words of the sequence to step(word) one by one, as Draw would give
+    // them, while no other engine draws: for a loop that uses each word as it comes, so that the
+    // generator's arithmetic overlaps the loop's. Keep `step` to a few arithmetic steps.
+    template <class Step> static void Stream(int count, Step step);
+
     // A copy of the current state words, for comparing against a private generator.
     static DriftState Snapshot();
     // Sets the state words, so that a test can replay the sequence from a snapshot.
     static void Restore(const DriftState& state);
+
+private:
+    // Waits for the state words and returns them; Release gives them back.
+    static DriftState& Acquire();
+    static void Release();
 };
 
 // One step of Marsaglia's three-word xorshift; returns the new z.
@@ -31,4 +41,13 @@ inline uint32_t NextDriftWord(DriftState& s) {
     s.y = s.z;
     s.z = t ^ s.x ^ s.y;
     return s.z;
+}
+
+template <class Step> void DriftGenerator::Stream(int count, Step step) {
+    DriftState& shared = Acquire();
+    DriftState state = shared; // a copy that no store of step's can alias
+    for (int i = 0; i < count; ++i)
+        step(NextDriftWord(state));
+    shared = state;
+    Release();
 }

@@ -6,6 +6,9 @@
 
 #include "EngineMath.h"
 
+#include <cstddef>
+#include <cstring>
+
 // The integer nearest x (|x| < 2^31), as a double and in the low bits of `bits`, without a
 // round trip through the integer unit: adding 1.5 * 2^52 leaves the integer in the mantissa.
 template <class L> struct NearestInteger {
@@ -67,10 +70,48 @@ template <class L> [[gnu::always_inline]] inline typename L::Value SinSmall(type
     return x + x * z * Estrin8(kSinSeries, z);
 }
 
+// Each lane's row of coefficients for every pattern of odd lanes (bit j of the pattern: lane j
+// is odd): with SSE2, whose selections take three instructions, a load per coefficient picks
+// the series of two lanes.
+template <size_t N> struct QuadrantSeriesTable { double row[size_t{1} << N][8][N]; };
+template <size_t N> constexpr QuadrantSeriesTable<N> MakeQuadrantSeriesTable() {
+    QuadrantSeriesTable<N> table{};
+    for (size_t pattern = 0; pattern < (size_t{1} << N); ++pattern)
+        for (size_t k = 0; k < 8; ++k)
+            for (size_t j = 0; j < N; ++j)
+                table.row[pattern][k][j] = (pattern >> j) & 1 ? kCosSeries[k] : kSinSeries[k];
+    return table;
+}
+template <size_t N>
+inline constexpr QuadrantSeriesTable<N> kQuadrantSeriesTable = MakeQuadrantSeriesTable<N>();
+
+// The series of the quadrant's function at z, lane by lane: the cosine's where `odd`, the
+// sine's elsewhere. Only that one series is evaluated, with each lane's coefficients.
+template <class L>
+[[gnu::always_inline]] inline typename L::Value QuadrantSeries(typename L::Mask odd,
+                                                               typename L::Value z) {
+    using Value = typename L::Value;
+    constexpr int N = L::kWidth;
+    if constexpr (N == 1) {
+        const double* c = odd ? kCosSeries : kSinSeries;
+        return Estrin8(c, z);
+    } else if constexpr (N == 2) {
+        const auto& row = kQuadrantSeriesTable<2>.row[L::LaneBitsSet(odd)];
+        Value c[8];
+        for (int k = 0; k < 8; ++k)
+            std::memcpy(&c[k], row[k], sizeof c[k]);
+        return Estrin8(c, z);
+    } else {
+        Value c[8];
+        for (int k = 0; k < 8; ++k)
+            c[k] = L::Select(odd, L::Splat(kCosSeries[k]), L::Splat(kSinSeries[k]));
+        return Estrin8(c, z);
+    }
+}
+
 // sin of quadrant * pi/2 + r, |r| <= pi/4: the cosine's series for an odd quadrant, the sine's
-// for an even one, negated in the upper half. Both series are evaluated and the quadrant picks
-// one, so no load of coefficients waits for the quadrant. The cosine's 1 - z/2 is formed with
-// its rounding error carried, which keeps it within an ulp.
+// for an even one, negated in the upper half. The cosine's 1 - z/2 is formed with its rounding
+// error carried, which keeps it within an ulp.
 template <class L>
 [[gnu::always_inline]] inline typename L::Value QuadrantSine(typename L::Bits quadrant,
                                                              typename L::Value r) {
@@ -78,7 +119,7 @@ template <class L>
     const typename L::Mask odd = (quadrant & 1) != 0;
     const typename L::Mask upper = (quadrant & 2) != 0;
     const Value z = r * r;
-    const Value series = L::Select(odd, Estrin8(kCosSeries, z), Estrin8(kSinSeries, z));
+    const Value series = QuadrantSeries<L>(odd, z);
     const Value half = 0.5 * z;
     const Value w = 1.0 - half;
     const Value value =

@@ -7,22 +7,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      driftWords{}, driftFactors{}, vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{},
-      osc2HeardValues{}, cutoffValues{}, voiceOutputs{},
-      groupRenderer(VoiceGroupRendererOfWidth(WidestVoiceLanes())) {}
+      restingVoice(paramValues), driftWords{}, driftFactors{}, vibratoValues{}, mixValues{},
+      weight1Values{}, weight2Values{}, osc2HeardValues{}, cutoffValues{}, gainValues{},
+      voiceOutputs{}, widestLanes(0), groupRenderers{} {
+    SetVoiceLanes(DefaultVoiceLanes());
+}
 
 SynthEngine::~SynthEngine() = default;
 
 bool SynthEngine::SetVoiceLanes(int width) {
-    const VoiceGroupRenderer renderer = VoiceGroupRendererOfWidth(width);
-    if (width != 0 && renderer == nullptr) return false;
-    groupRenderer = renderer;
+    if (width != 0 && VoiceGroupRendererOfWidth(width) == nullptr) return false;
+    widestLanes = width;
+    for (int w = 0; w <= kVoiceCount; ++w)
+        groupRenderers[w] = w <= width ? VoiceGroupRendererOfWidth(w) : nullptr;
     return true;
+}
+
+// What a group costs, measured: four lanes cost about two voices one by one, eight about three,
+// and two lanes (where wider ones are missing) cost more than their two voices alone. So a
+// voice or two go voice by voice, three or four take four lanes, and five or more eight.
+int SynthEngine::GroupWidth(int remaining) const {
+    if (widestLanes == 2) return remaining >= 2 ? 2 : 1;
+    if (remaining <= 2 || widestLanes < 4) return 1;
+    return remaining <= 4 || widestLanes == 4 ? 4 : widestLanes;
 }
 
 void SynthEngine::SetSampleRate(double sampleRate) {
@@ -44,6 +57,7 @@ void SynthEngine::ApplyParamChange(int index, double value, double minimum, doub
     if (index < 0 || index >= kParamCount) return;
     StoreParamValue(index, value, minimum, maximum);
     PushParamToVoices(index);
+    if (index == kMasterVolume && !rendered) gain = paramValues[kMasterVolume];
 }
 
 void SynthEngine::StoreParamValue(int index, double value, double minimum, double maximum) {
@@ -144,19 +158,30 @@ bool SplitLevelAtRest(double mix, bool split, const Oscillator& partner) {
 
 void SynthEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr) return;
+    rendered = rendered || frameCount > 0;
     const VoiceInputs in = BlockInputs();
     const int32_t lastSample = frameCount - 1;
     for (int start = 0; start < frameCount; start += kBatch) {
         const int count = std::min(kBatch, frameCount - start);
-        PrepareBatch(count, cutoffTarget);
         // Messages take effect before their sample, so a run ends where the next one is due.
         for (int first = 0; first < count;) {
             ProcessQueuedMidi(start + first, lastSample);
             const int end = RunEnd(start, count, lastSample);
-            RenderRun(in, first, end, outputs, start);
+            if (AllVoicesAtRest()) {
+                RenderQuietRun(first, end, cutoffTarget, outputs, start);
+            } else {
+                PrepareRun(first, end, cutoffTarget);
+                RenderRun(in, first, end, outputs, start);
+            }
             first = end;
         }
     }
+}
+
+bool SynthEngine::AllVoicesAtRest() const {
+    for (const Voice& voice : voices)
+        if (!voice.AtRest()) return false;
+    return true;
 }
 
 // What the voices read of the parameters cannot change during a block.
@@ -207,79 +232,177 @@ int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
     return static_cast<int>(std::min<int64_t>(count, int64_t{offset} - start));
 }
 
-// Voices share nothing within a sample, so each voice (or each group of four, in vector lanes)
-// runs through the whole run on its own; the samples' sums then add the voices in order, as one
-// sample at a time would (a silent voice's 0 leaves a sum that starts at +0 unchanged: no such
-// sum is ever -0).
+// Voices share nothing within a sample, so each sounding voice (or each group of them, in vector
+// lanes) runs through the whole run on its own; the samples' sums then add the voices in order,
+// as one sample at a time would. A voice at rest stays so through the run (only a message wakes
+// it) and gives +0, which leaves a sum as it is (no sum is ever -0), so it is left out.
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
-    double* const runOutputs[kVoiceCount] = {voiceOutputs[0], voiceOutputs[1], voiceOutputs[2],
-                                             voiceOutputs[3], voiceOutputs[4], voiceOutputs[5],
-                                             voiceOutputs[6], voiceOutputs[7]};
-    if (groupRenderer != nullptr) {
-        groupRenderer(voices, kVoiceCount, in, first, end, runOutputs);
-    } else {
-        for (int k = 0; k < kVoiceCount; ++k)
-            RenderVoiceRun(voices[k], in, first, end, runOutputs[k]);
+    // Past the sounding voices, the resting one: a group reads as many as it has lanes.
+    Voice* sounding[2 * kVoiceCount];
+    double* soundingOutputs[kVoiceCount];
+    int count = 0;
+    for (Voice& voice : voices) {
+        if (voice.AtRest()) continue;
+        sounding[count] = &voice;
+        soundingOutputs[count] = voiceOutputs[count];
+        ++count;
     }
-    const double gain = paramValues[kMasterVolume];
+    std::fill(sounding + count, std::end(sounding), &restingVoice);
+    for (int g = 0; g < count;) {
+        const int width = GroupWidth(count - g);
+        const int members = std::min(width, count - g);
+        if (width == 1) {
+            RenderVoiceRun(*sounding[g], in, first, end, soundingOutputs[g]);
+        } else {
+            groupRenderers[width](sounding + g, members, in, first, end, soundingOutputs + g);
+        }
+        g += members;
+    }
     for (int i = first; i < end; ++i) {
         double sum = 0.0;
-        for (int k = 0; k < kVoiceCount; ++k)
-            sum += voiceOutputs[k][i];
-        const double y = gain * sum;
+        for (int n = 0; n < count; ++n)
+            sum += voiceOutputs[n][i];
+        const double y = gainValues[i] * sum;
         outputs[1][start + i] = y;
         outputs[0][start + i] = y;
     }
 }
 
-// A random walk with a leak: velocity integrates noise, position integrates velocity, and the
-// sine keeps the drift within +-0.001 however far the position wanders.
-inline double SynthEngine::NextDrift(uint32_t word) {
-    const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
-    driftVelocity = driftVelocity + r * 10000.0 * dt;
-    driftVelocity = driftVelocity - 2.0 * driftVelocity * dt;
-    driftPosition += driftVelocity * dt;
-    return Sine<ScalarLane>(driftPosition) * 0.001;
+// The per-sample state every voice shares, in locals through a run's loop, where no store to the
+// engine's arrays can alias it: the drift's random walk, the vibrato and the smoothed mix,
+// cutoff and master volume. None of them depends on anything a sample of the loop changes (MIDI
+// touches none of them, parameters do not change during a block).
+struct SynthEngine::SharedRun {
+    double dt;
+    double twiceDt; // 2 v dt rounds as v (2 dt) does: doubling is exact
+    double velocity;
+    double position;
+    Oscillator vibrato;
+    double vibratoRate;
+    double mix;
+    double mixTarget;
+    double cutoff;
+    double cutoffTarget;
+    double gain;
+    double gainTarget;
+    // A smoothed value whose next step leaves it as it is sits on a fixed point: nothing moves
+    // it again until its target changes, which no sample of a block does.
+    bool mixMoves;
+    bool cutoffMoves;
+    bool gainMoves;
+
+    // A random walk with a leak: velocity integrates noise, position integrates velocity; the
+    // drift is the sine of the position (DriftFactor).
+    void StepDrift(uint32_t word) {
+        const double r = static_cast<double>(word) * (2.0 / 4294967295.0) - 1.0;
+        velocity = velocity + r * 10000.0 * dt;
+        velocity = velocity - velocity * twiceDt;
+        position += velocity * dt;
+    }
+    // 1 + the drift, which the sine keeps within +-0.001 however far the position wanders.
+    double DriftFactor() const { return 1.0 + Sine<ScalarLane>(position) * 0.001; }
+    // The mix, then the cutoff, then the master volume.
+    void StepSmoothing() {
+        if (mixMoves) mix = Smooth<ScalarLane>(mix, mixTarget, kSmoothingRate, dt, true);
+        if (cutoffMoves)
+            cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+        if (gainMoves) gain = Smooth<ScalarLane>(gain, gainTarget, kSmoothingRate, dt, true);
+    }
+};
+
+SynthEngine::SharedRun SynthEngine::BeginSharedRun(double cutoffTarget) const {
+    const double* p = paramValues;
+    SharedRun run{dt,
+                  2.0 * dt,
+                  driftVelocity,
+                  driftPosition,
+                  vibrato,
+                  p[kVibratoFrequency],
+                  p[kOscMix],
+                  p[kMixTargetSlot],
+                  p[kFilterCutoff],
+                  cutoffTarget,
+                  gain,
+                  p[kMasterVolume],
+                  false,
+                  false,
+                  false};
+    auto moves = [this](double value, double target) {
+        return Smooth<ScalarLane>(value, target, kSmoothingRate, dt, true) != value;
+    };
+    run.mixMoves = moves(run.mix, run.mixTarget);
+    run.cutoffMoves = moves(run.cutoff, cutoffTarget);
+    run.gainMoves = moves(run.gain, run.gainTarget);
+    return run;
 }
 
-// The vibrato, the drift and the mix and cutoff smoothing depend on nothing a sample of the
-// loop changes (MIDI touches none of them, parameters do not change during a block), so a run
-// of them is computed ahead, in the same order, where their long chains of arithmetic overlap.
-// The shared drift generator is drawn once per run, so its spinlock is taken a few times per
-// block; one engine alone sees the same words as drawing per sample.
-void SynthEngine::PrepareBatch(int count, double cutoffTarget) {
-    DriftGenerator::Draw(driftWords, count);
-    for (int i = 0; i < count; ++i)
-        driftFactors[i] = 1.0 + NextDrift(driftWords[i]);
+// The smoothed mix and cutoff end the run in paramValues, where the next one goes on.
+void SynthEngine::EndSharedRun(const SharedRun& run) {
+    driftVelocity = run.velocity;
+    driftPosition = run.position;
+    vibrato = run.vibrato;
+    paramValues[kOscMix] = run.mix;
+    paramValues[kFilterCutoff] = run.cutoff;
+    gain = run.gain;
+}
+
+// With every voice at rest only the state a later note hears moves on: the drift's walk, the
+// vibrato's phase and the smoothing. The values only a sounding voice reads (the drift's and the
+// vibrato's sines, the mix weights, the modulated cutoff) are not computed; the weights catch up
+// with the mix when a voice sounds. Each word is used as it is drawn, so that the generator's
+// arithmetic overlaps the walk's chain of dependent steps, the loop's critical path.
+void SynthEngine::RenderQuietRun(int first, int end, double cutoffTarget, double* const* outputs,
+                                 int start) {
+    SharedRun run = BeginSharedRun(cutoffTarget);
+    DriftGenerator::Stream(end - first, [&run](uint32_t word) {
+        run.StepDrift(word);
+        AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, run.dt);
+    });
+    // Every voice at rest gives +0, and the output is the master volume times that sum. The
+    // smoothing moves only for a while after a change; then it is no work at all.
+    const bool smoothing = run.mixMoves || run.cutoffMoves || run.gainMoves;
+    for (int i = first; i < end; ++i) {
+        if (smoothing) run.StepSmoothing();
+        const double y = run.gain * 0.0;
+        outputs[1][start + i] = y;
+        outputs[0][start + i] = y;
+    }
+    EndSharedRun(run);
+}
+
+// A run with voices sounding: the shared values of each sample, computed ahead for all of them,
+// in the same order, where their long chains of arithmetic overlap.
+void SynthEngine::PrepareRun(int first, int end, double cutoffTarget) {
+    DriftGenerator::Draw(driftWords + first, end - first);
+    SharedRun run = BeginSharedRun(cutoffTarget);
     // The vibrato reaches the sound only through its three amounts. With all three at 0 every
     // use multiplies it by 0, so its sine is not computed; the phase still runs on.
-    double* p = paramValues;
-    const double rate = p[kVibratoFrequency];
-    if (p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0) {
-        for (int i = 0; i < count; ++i)
-            vibratoValues[i] = Next<ScalarLane>(vibrato, vibrato.waveform, rate, dt, true);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            AdvanceUnheard<ScalarLane>(vibrato, rate, dt);
+    const double* p = paramValues;
+    const bool vibratoHeard =
+        p[kVibratoAmount] != 0.0 || p[kVibratoToFm] != 0.0 || p[kVibratoToCutoff] != 0.0;
+    for (int i = first; i < end; ++i) {
+        run.StepDrift(driftWords[i]);
+        run.StepSmoothing();
+        driftFactors[i] = run.DriftFactor();
+        if (vibratoHeard) {
+            vibratoValues[i] = Next<ScalarLane>(run.vibrato, kWaveSine, run.vibratoRate, dt, true);
+        } else {
+            AdvanceUnheard<ScalarLane>(run.vibrato, run.vibratoRate, dt);
             vibratoValues[i] = 0.0;
         }
-    }
-    // The smoothed mix and cutoff end the batch in paramValues, where the next one goes on.
-    double& mix = p[kOscMix];
-    double& cutoff = p[kFilterCutoff];
-    for (int i = 0; i < count; ++i) {
-        mix = Smooth<ScalarLane>(mix, p[kMixTargetSlot], kSmoothingRate, dt, true);
-        cutoff = Smooth<ScalarLane>(cutoff, cutoffTarget, kSmoothingRate, dt, true);
+        const double mix = run.mix;
         if (mix != weightsMix) {
             weightsMix = mix;
             weight1 = std::sqrt(1.0 - mix);
             weight2 = std::sqrt(mix);
         }
         mixValues[i] = mix;
-        cutoffValues[i] = cutoff * driftFactors[i];
+        cutoffValues[i] = run.cutoff * driftFactors[i];
         weight1Values[i] = weight1;
         weight2Values[i] = weight2;
         osc2HeardValues[i] = mix > 0.01;
+        gainValues[i] = run.gain;
     }
+    EndSharedRun(run);
 }

@@ -51,14 +51,15 @@ public:
     // cutoffTarget is the plain value of "Filter cutoff", the target of the cutoff smoothing.
     void RenderBlock(double* const* outputs, int frameCount, double cutoffTarget);
 
-    // Voices render side by side, `width` at a time in the lanes of vector registers (4 where
-    // the processor has AVX2, 8 where it has AVX-512F; the widest is the default), or one by
-    // one (width 0); the output is the same to the bit either way. False, changing nothing, for a
-    // width the processor lacks. For tests and benchmarks.
+    // Sounding voices render side by side, up to `width` at a time in the lanes of vector
+    // registers (2 with SSE2, 4 where the processor has AVX2, 8 where it has AVX-512F; the
+    // default is DefaultVoiceLanes()), or one by one (width 0); the output is the same to the bit
+    // either way. False, changing nothing, for a width the processor lacks.
     bool SetVoiceLanes(int width);
 
     // Read-only views for tests and diagnostics.
     double Dt() const { return dt; }
+    double Gain() const { return gain; } // the smoothed master volume
     const Voice& VoiceAt(int index) const { return voices[index]; }
     const MidiQueue& Queue() const { return midiQueue; }
     const HeldNotes& Held() const { return heldNotes; }
@@ -68,13 +69,22 @@ private:
     static constexpr int kBatch = kRunLength;
 
     VoiceInputs BlockInputs() const;
-    void PrepareBatch(int count, double cutoffTarget);
+    bool AllVoicesAtRest() const;
+    struct SharedRun;
+    SharedRun BeginSharedRun(double cutoffTarget) const;
+    void EndSharedRun(const SharedRun& run);
+    // Samples first to end - 1 of the batch starting at block sample `start` with every voice
+    // at rest.
+    void RenderQuietRun(int first, int end, double cutoffTarget, double* const* outputs, int start);
+    // The values all voices share through samples first to end - 1 of the current batch.
+    void PrepareRun(int first, int end, double cutoffTarget);
     // Samples first to end - 1 of the batch starting at block sample `start`, voice by voice.
     void RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs, int start);
+    // The lanes of the next group when `remaining` sounding voices are left; 1: voice by voice.
+    int GroupWidth(int remaining) const;
     // The batch index at which the next queued message is due, at most count; called when no
     // message is due at the run's first sample.
     int RunEnd(int start, int count, int32_t lastSample) const;
-    double NextDrift(uint32_t word);
     void StoreParamValue(int index, double value, double minimum, double maximum);
     void PushParamToVoices(int index);
 
@@ -91,15 +101,24 @@ private:
     MidiQueue midiQueue;
     HeldNotes heldNotes;
     double dt = 0.0;
+    // The master volume the output is scaled by, smoothed toward slot 37 like the mix and the
+    // cutoff. Before the first sample it follows the slot at once: there is nothing to fade.
+    double gain = 0.0;
+    bool rendered = false;
     Oscillator vibrato;
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
     Voice voices[kVoiceCount];
+    // Fills the vector lanes no sounding voice takes; it never sounds. Built here rather than in
+    // the renderers, whose code is compiled for vector instructions: its constructor, shared by
+    // the whole program, must not be.
+    Voice restingVoice;
     // The equal-power weights and the mix value they were computed for.
     double weightsMix = 0.0;
     double weight1 = 1.0;
     double weight2 = 0.0;
-    // The current batch: its drift words, and per sample the values all voices share.
+    // The current batch: the drift words of its runs with voices sounding, and per sample the
+    // values all voices share.
     uint32_t driftWords[kBatch];
     double driftFactors[kBatch];
     double vibratoValues[kBatch];
@@ -108,7 +127,9 @@ private:
     double weight2Values[kBatch];
     bool osc2HeardValues[kBatch];
     double cutoffValues[kBatch]; // the smoothed cutoff times (1 + drift)
-    // Each voice's output over the current run, summed per sample in voice order.
+    double gainValues[kBatch];
+    // Each sounding voice's output over the current run, in voice order, summed per sample.
     double voiceOutputs[kVoiceCount][kBatch];
-    VoiceGroupRenderer groupRenderer; // null: voice by voice
+    int widestLanes;                                    // 0: voice by voice
+    VoiceGroupRenderer groupRenderers[kVoiceCount + 1]; // by width, up to the widest
 };

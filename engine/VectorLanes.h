@@ -2,10 +2,11 @@
 // the group renderer.
 //
 // Include only inside a target region that enables the vector width (VoiceLanes.cpp,
-// VoiceLanesAvx512.cpp), after every header that defines ordinary inline functions: what is
-// defined here takes the region's instructions, and lives in an unnamed namespace so that it
-// stays the including file's own. No fused multiply-add is ever formed (the engine is built with
-// -ffp-contract=off), so each lane rounds exactly as the scalar code does.
+// VoiceLanesAvx512.cpp; SSE2, in VoiceLanesSse2.cpp, is every build's baseline), after every
+// header that defines ordinary inline functions: what is defined here takes the region's
+// instructions, and lives in an unnamed namespace so that it stays the including file's own. No
+// fused multiply-add is ever formed (the engine is built with -ffp-contract=off), so each lane
+// rounds exactly as the scalar code does.
 #pragma once
 
 #include "VoiceSteps.h"
@@ -13,6 +14,10 @@
 namespace {
 // The vectors of N doubles and of their bit patterns (the attribute takes no template argument).
 template <int N> struct LaneVectors;
+template <> struct LaneVectors<2> {
+    typedef double Value __attribute__((vector_size(16)));
+    typedef uint64_t Bits __attribute__((vector_size(16)));
+};
 template <> struct LaneVectors<4> {
     typedef double Value __attribute__((vector_size(32)));
     typedef uint64_t Bits __attribute__((vector_size(32)));
@@ -43,7 +48,9 @@ template <int N> struct VectorLanes {
         return m;
     }
     [[gnu::always_inline]] static int LaneBitsSet(Mask m) {
-        if constexpr (N == 4) {
+        if constexpr (N == 2) {
+            return _mm_movemask_pd((__m128d)m);
+        } else if constexpr (N == 4) {
             return _mm256_movemask_pd((__m256d)m);
         } else {
             return _mm512_test_epi64_mask((__m512i)m, (__m512i)m);
@@ -67,7 +74,17 @@ template <int N> struct VectorLanes {
     [[gnu::always_inline]] static Value Max(Value a, Value b) { return a < b ? b : a; }
     [[gnu::always_inline]] static Value Trunc(Value x) {
         constexpr int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
-        if constexpr (N == 4) {
+        if constexpr (N == 2) {
+            // SSE2 has no rounding instruction. Below 2^52 in size, adding and taking off 2^52
+            // rounds to a whole number, one too far where it rounded up; from 2^52 up (and for
+            // NaN) the value is its own integer part. Every step is exact; the sign goes back on
+            // last, so -0.5 gives -0 as std::trunc does.
+            const Value size = Abs(x);
+            Value whole = (size + 0x1p52) - 0x1p52;
+            whole = whole > size ? whole - 1.0 : whole;
+            whole = size < 0x1p52 ? whole : size;
+            return (Value)((Bits)whole | ((Bits)x & 0x8000000000000000u));
+        } else if constexpr (N == 4) {
             return (Value)_mm256_round_pd((__m256d)x, kTowardZero);
         } else {
             // The masked form: the plain one reads an undefined register GCC warns about.
@@ -169,14 +186,14 @@ inline void OscillatorsOf(const Voice& v, const Oscillator* (&oscillators)[kLane
 // voice at rest stays so through the run (only a message wakes it, and a message ends the run),
 // so its lane changes nothing and its oscillators do not count.
 template <class L>
-bool SharedPreviousWaveforms(const Voice* voices, int32_t (&previous)[kLaneOscillators]) {
+bool SharedPreviousWaveforms(const Voice* const* voices, int32_t (&previous)[kLaneOscillators]) {
     bool seen[kLaneOscillators] = {};
     for (int n = 0; n < kLaneOscillators; ++n)
         previous[n] = kWaveNone;
     for (int j = 0; j < L::kWidth; ++j) {
-        if (voices[j].AtRest()) continue;
+        if (voices[j]->AtRest()) continue;
         const Oscillator* oscillators[kLaneOscillators];
-        OscillatorsOf(voices[j], oscillators);
+        OscillatorsOf(*voices[j], oscillators);
         for (int n = 0; n < kLaneOscillators; ++n) {
             const Oscillator& o = *oscillators[n];
             if (!o.crossfading) continue;
@@ -188,9 +205,9 @@ bool SharedPreviousWaveforms(const Voice* voices, int32_t (&previous)[kLaneOscil
     return true;
 }
 
-template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l) {
+template <class L> void LoadLanes(const Voice* const* voices, VoicesInLanes<L>& l) {
     for (int j = 0; j < L::kWidth; ++j)
-        ForEachField(voices[j], l, [j](auto& lanes, const auto& field) {
+        ForEachField(*voices[j], l, [j](auto& lanes, const auto& field) {
             // A mask lane is all ones where true.
             if constexpr (std::is_same_v<std::decay_t<decltype(field)>, bool>) {
                 lanes[j] = field ? -1 : 0;
@@ -206,63 +223,69 @@ template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l) {
         oscillators[n]->previousWaveform = previous[n];
 }
 
-template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices) {
-    for (int j = 0; j < L::kWidth; ++j)
-        ForEachField(voices[j], l, [j](const auto& lanes, auto& field) {
+// Lanes count and up; the ones past them hold a voice at rest, which nothing changes.
+template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* const* voices, int count) {
+    for (int j = 0; j < count; ++j)
+        ForEachField(*voices[j], l, [j](const auto& lanes, auto& field) {
             field = static_cast<std::remove_reference_t<decltype(field)>>(lanes[j]);
         });
 }
 
 // The lanes follow one waveform per oscillator pair, each sounding voice's, and one previous
 // waveform per oscillator where its voices fade; a fade's amount and end are each lane's own.
-template <class L> bool LanesCover(const Voice* voices) {
+template <class L> bool LanesCover(const Voice* const* voices) {
     int32_t previous[kLaneOscillators];
     if (!SharedPreviousWaveforms<L>(voices, previous)) return false;
+    const Voice& first = *voices[0];
     for (int j = 0; j < L::kWidth; ++j) {
-        const Voice& v = voices[j];
+        const Voice& v = *voices[j];
         if (v.AtRest()) continue;
-        if (v.modulator.waveform != kWaveSine || v.osc1.waveform != voices[0].osc1.waveform ||
-            v.osc1Partner.waveform != voices[0].osc1.waveform ||
-            v.osc2.waveform != voices[0].osc2.waveform ||
-            v.osc2Partner.waveform != voices[0].osc2.waveform)
+        if (v.modulator.waveform != kWaveSine || v.osc1.waveform != first.osc1.waveform ||
+            v.osc1Partner.waveform != first.osc1.waveform ||
+            v.osc2.waveform != first.osc2.waveform || v.osc2Partner.waveform != first.osc2.waveform)
             return false;
     }
     return true;
 }
 
+// Voice::OscillatorsKeepState lane by lane.
+template <class L> typename L::Mask KeepStateMask(const Voice* const* lanes) {
+    typename L::Mask keep;
+    for (int j = 0; j < L::kWidth; ++j)
+        keep[j] = lanes[j]->OscillatorsKeepState() ? -1 : 0;
+    return keep;
+}
+
+// The lanes hold `lanes`, of which the first count are `voices`, the ones the run changes.
 template <class L>
-void RenderLaneRun(Voice* voices, const VoiceInputs& in, int first, int end,
-                   double* const* outputs) {
+void RenderLaneRun(const Voice* const* lanes, Voice* const* voices, int count,
+                   const VoiceInputs& in, int first, int end, double* const* outputs) {
     VoicesInLanes<L> v;
-    LoadLanes(voices, v);
-    const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform};
+    LoadLanes(lanes, v);
+    const VoiceRun<L> run{in, voices[0]->osc1.waveform, voices[0]->osc2.waveform,
+                          KeepStateMask<L>(lanes)};
     typename L::Value samples[kRunLength];
     for (int i = first; i < end; ++i)
         samples[i - first] = VoiceSample<L>(v, run, i);
-    StoreLanes(v, voices);
-    for (int j = 0; j < L::kWidth; ++j)
+    StoreLanes(v, voices, count);
+    for (int j = 0; j < count; ++j)
         for (int i = first; i < end; ++i)
             outputs[j][i] = samples[i - first][j];
 }
 
-// A group with every voice at rest stays silent through the run; one with a single sounding
-// voice is cheaper voice by voice.
+// Voices 0 to count - 1 (count at most the width) through the run, in lanes where they cover
+// the group; voices[count] to voices[width - 1] are voices at rest that fill the other lanes.
 template <class L>
-void RenderGroups(Voice* voices, int count, const VoiceInputs& in, int first, int end,
-                  double* const* outputs) {
-    for (int k = 0; k < count; k += L::kWidth) {
-        int sounding = 0;
-        for (int j = k; j < k + L::kWidth; ++j)
-            sounding += voices[j].AtRest() ? 0 : 1;
-        if (sounding == 0) {
-            for (int j = k; j < k + L::kWidth; ++j)
-                std::fill(outputs[j] + first, outputs[j] + end, 0.0);
-        } else if (sounding > 1 && LanesCover<L>(voices + k)) {
-            RenderLaneRun<L>(voices + k, in, first, end, outputs + k);
-        } else {
-            for (int j = k; j < k + L::kWidth; ++j)
-                RenderVoiceRun(voices[j], in, first, end, outputs[j]);
-        }
+void RenderGroup(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
+                 double* const* outputs) {
+    const Voice* lanes[L::kWidth];
+    for (int j = 0; j < L::kWidth; ++j)
+        lanes[j] = voices[j];
+    if (LanesCover<L>(lanes)) {
+        RenderLaneRun<L>(lanes, voices, count, in, first, end, outputs);
+    } else {
+        for (int j = 0; j < count; ++j)
+            RenderVoiceRun(*voices[j], in, first, end, outputs[j]);
     }
 }
 } // namespace

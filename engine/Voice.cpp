@@ -20,6 +20,14 @@ double Voice::Loudness() const {
     return EnvelopeOutput<ScalarLane>(velocity, params[kVolVelocity], volumeEnvelope.value);
 }
 
+bool Voice::OscillatorsKeepState() const {
+    for (const Oscillator* o : {&osc1, &osc1Partner, &osc2, &osc2Partner}) {
+        for (int32_t w : {o->waveform, o->crossfading ? o->previousWaveform : kWaveNone})
+            if (w == kWaveTriangle || w == kWaveNoise) return true;
+    }
+    return false;
+}
+
 void Voice::StartNote() {
     if (Loudness() == 0.0) ResetFromSilence();
     volumeEnvelope.stage = kStageAttack;
@@ -58,7 +66,8 @@ void Voice::Release() {
 
 // One voice through a run: the per-sample set-up of the voice loop is paid once per run.
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
-    const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform};
+    const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform,
+                                   voice.OscillatorsKeepState()};
     for (int i = first; i < end; ++i)
         out[i] = VoiceSample<ScalarLane>(voice, run, i);
 }

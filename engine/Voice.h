@@ -63,6 +63,10 @@ struct Voice {
     // Volume envelope output with velocity sensitivity: the voice's loudness.
     double Loudness() const;
 
+    // A triangle (its integrator) or noise (its state) among the waveforms the two pairs play
+    // or fade from: oscillator state that a note from silence does not reset.
+    bool OscillatorsKeepState() const;
+
     const double* params; // the engine's value cache
     Oscillator modulator; // FM source, always a sine
     Oscillator osc1;

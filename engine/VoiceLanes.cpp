@@ -1,4 +1,4 @@
-// The voices four at a time in the lanes of AVX2 registers, and the choice of renderer.
+// The voices four at a time in the lanes of AVX2 registers, and the choice of lane widths.
 #include "VoiceLanes.h"
 
 // Every header with ordinary inline functions comes before the region, so that none of them is
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -26,9 +27,9 @@
 #include "VectorLanes.h"
 
 namespace {
-void RenderFourLanes(Voice* voices, int count, const VoiceInputs& in, int first, int end,
+void RenderFourLanes(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
                      double* const* outputs) {
-    RenderGroups<VectorLanes<4>>(voices, count, in, first, end, outputs);
+    RenderGroup<VectorLanes<4>>(voices, count, in, first, end, outputs);
 }
 } // namespace
 #if defined(__clang__)
@@ -43,6 +44,7 @@ VoiceGroupRenderer FourLaneRenderer() {
 
 VoiceGroupRenderer VoiceGroupRendererOfWidth(int width) {
     __builtin_cpu_init();
+    if (width == 2) return TwoLaneRenderer();
     if (width == 4 && __builtin_cpu_supports("avx2")) return FourLaneRenderer();
     if (width == 8 && __builtin_cpu_supports("avx512f")) return EightLaneRenderer();
     return nullptr;
@@ -51,5 +53,23 @@ VoiceGroupRenderer VoiceGroupRendererOfWidth(int width) {
 int WidestVoiceLanes() {
     for (int width : {8, 4})
         if (VoiceGroupRendererOfWidth(width) != nullptr) return width;
-    return 0;
+    return 2;
+}
+
+namespace {
+// The lanes an engine uses unless told otherwise: the widest, except that two lanes of SSE2 cost
+// more per voice than one voice at a time (their selections take three instructions each, and
+// every masked step runs for both voices), so without AVX2 voices render one by one.
+int FastestVoiceLanes() {
+    const int widest = WidestVoiceLanes();
+    return widest > 2 ? widest : 0;
+}
+} // namespace
+
+int DefaultVoiceLanes() {
+    const char* forced = std::getenv("KOLVANE_LANES");
+    const bool oneDigit = forced != nullptr && forced[0] != '\0' && forced[1] == '\0';
+    const int width = oneDigit ? forced[0] - '0' : -1;
+    if (width == 0 || (width > 0 && VoiceGroupRendererOfWidth(width) != nullptr)) return width;
+    return FastestVoiceLanes();
 }

@@ -26,9 +26,9 @@
 #include "VectorLanes.h"
 
 namespace {
-void RenderEightLanes(Voice* voices, int count, const VoiceInputs& in, int first, int end,
+void RenderEightLanes(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
                       double* const* outputs) {
-    RenderGroups<VectorLanes<8>>(voices, count, in, first, end, outputs);
+    RenderGroup<VectorLanes<8>>(voices, count, in, first, end, outputs);
 }
 } // namespace
 #if defined(__clang__)

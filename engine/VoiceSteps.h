@@ -15,11 +15,13 @@ template <class L> struct VoiceRun {
     const VoiceInputs& in;
     int32_t wave1;
     int32_t wave2;
+    typename L::Mask oscillatorsKeepState; // Voice::OscillatorsKeepState, voice by voice
 };
 
 // What the first steps of a sample leave for the later ones.
 template <class L> struct SampleValues {
-    typename L::Mask on; // the voice sounds this sample
+    typename L::Mask on;            // the voice sounds this sample
+    typename L::Mask oscillatorsOn; // and its oscillators run (VoiceSample)
     typename L::Value volumeOutput;
     typename L::Value modulationOutput; // only with FM or the filter running
     typename L::Value vibratoOutput;
@@ -58,6 +60,18 @@ template <class L, class V>
     s.volumeOutput =
         EnvelopeOutput<L>(v.velocity, in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
     s.on = running & L::Not((s.volumeOutput == 0.0) & (v.filter.low == 0.0));
+    // With its volume envelope ended and its filter still, a voice gives 0 until a note starts
+    // it, and that restarts the other two envelopes from 0: nothing of theirs can be heard, so
+    // they end too, and the voice is at rest from the next sample on.
+    const typename L::Mask ended = running & L::Not(s.on) & (v.volumeEnvelope.stage == kStageOff);
+    if (L::Any(ended)) {
+        auto end = [ended](auto& e) {
+            e.stage = L::SelectStage(ended, kStageOff, e.stage);
+            e.value = L::Select(ended, L::Splat(0.0), e.value);
+        };
+        end(v.modulationEnvelope);
+        end(v.vibratoEnvelope);
+    }
     if (!L::Any(s.on)) return false;
 
     v.currentFrequency = Smooth<L>(v.currentFrequency, v.targetFrequency, in.glideRate, dt, s.on);
@@ -100,7 +114,7 @@ template <class L, class V>
         (in.fmOffset + in.volumeToFm * s.volumeOutput + in.modulationToFm * s.modulationOutput +
          in.vibratoToFm * s.vibratoOutput) *
         kLnPitchBase;
-    const Value m = Next<L>(v.modulator, kWaveSine, s.f1, in.dt, s.on);
+    const Value m = Next<L>(v.modulator, kWaveSine, s.f1, in.dt, s.oscillatorsOn);
     const Value k = Exp<L>(m * logDepth);
     if (in.fmMode == 1) {
         s.f1 = s.f1 * k;
@@ -133,28 +147,36 @@ template <class L, class V>
     typename L::Value o = L::Splat(0.0);
     if (in.mix[i] < 0.99)
         o = in.weight1[i] * Pair<L>(v.osc1, v.osc1Partner, run.wave1, s.f1, v.osc1SplitRatio,
-                                    v.osc1SplitInverse, v.osc1SplitMix, in.dt, s.on);
+                                    v.osc1SplitInverse, v.osc1SplitMix, in.dt, s.oscillatorsOn);
     if (in.osc2Heard[i])
         o = in.weight2[i] * Pair<L>(v.osc2, v.osc2Partner, run.wave2, s.f2, v.osc2SplitRatio,
-                                    v.osc2SplitInverse, v.osc2SplitMix, in.dt, s.on) +
+                                    v.osc2SplitInverse, v.osc2SplitMix, in.dt, s.oscillatorsOn) +
             o;
     return s.volumeOutput * o;
 }
 
 // Sample i of the run: envelopes, the silence test (a silent voice gives 0), glide, split
-// levels, pitches, FM, the oscillator mix and the filter.
+// levels, pitches, FM, the oscillator mix and the filter. Once the volume envelope has ended, a
+// voice sounds only through its ringing filter, whose input is 0 times the oscillators: with no
+// oscillator state that a later note continues from (a note from silence restarts the phases),
+// the oscillators are not run and the input is +0. Their values are finite, so the product
+// would be +0 or -0, which the filter takes the same way: its input is added to a non-zero sum,
+// and a zero output leaves the voices' sum as it is.
 template <class L, class V>
 [[gnu::always_inline]] inline typename L::Value VoiceSample(V& v, const VoiceRun<L>& run, int i) {
     SampleValues<L> s;
     if (!BeginSample<L>(v, run, i, s)) return L::Splat(0.0);
     const VoiceInputs& in = run.in;
-    if (in.fmOn) Modulate<L>(v, run, i, s);
+    s.oscillatorsOn = s.on & (run.oscillatorsKeepState | (s.volumeOutput != 0.0));
+    const bool oscillatorsRun = L::Any(s.oscillatorsOn);
+    if (in.fmOn && oscillatorsRun) Modulate<L>(v, run, i, s);
     if (L::Any(s.filterOn)) {
         const FilterInputs<L> sources{L::Splat(in.cutoff[i]), s.volumeOutput, s.modulationOutput,
                                       s.vibratoOutput, v.currentFrequency * v.pitchBend};
         s.filtered = PrepareFilter<L>(v.filter, sources, in.filter, in.dt, s.filterOn, s.filter);
     }
-    const typename L::Value x = MixOscillators<L>(v, run, i, s);
+    typename L::Value x = L::Splat(0.0);
+    if (oscillatorsRun) x = L::Select(s.oscillatorsOn, MixOscillators<L>(v, run, i, s), x);
     const typename L::Value y =
         L::Any(s.filtered) ? RunFilter<L>(v.filter, s.filter, x, s.filtered) : x;
     return L::Select(s.on, y, L::Splat(0.0));

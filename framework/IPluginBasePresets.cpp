@@ -11,6 +11,15 @@ namespace {
 // Stands for "no value given" in a preset definition; such a parameter keeps its current value.
 constexpr double kUnsetPresetValue = 9.999e-08;
 constexpr const char* kUserPresetName = "user preset";
+// A program's values take a few hundred bytes and an instance has many slots: stored at their
+// size, growing in small steps, rather than in the page a chunk's default growth would give.
+constexpr int32_t kSlotGrowth = 64;
+
+// Replaces a slot's values with `values`, in storage of their size.
+void StoreValues(IStateChunk& state, const IStateChunk& values) {
+    IStateChunk compact(kSlotGrowth);
+    if (compact.Append(values.Data(), values.Size())) state.Swap(compact);
+}
 } // namespace
 
 int IPluginBase::FirstFreePresetSlot() const {
@@ -21,13 +30,18 @@ int IPluginBase::FirstFreePresetSlot() const {
 }
 
 void IPluginBase::FillEmptyPresets(const char* name, int count) {
-    for (int n = 0; n < count; ++n) {
-        int index = FirstFreePresetSlot();
-        if (index < 0) continue;
-        IPresetSlot& slot = presets[static_cast<size_t>(index)];
+    // Every slot filled takes the current values: they are serialized once, and the free slots
+    // are found in one pass.
+    IStateChunk values(kSlotGrowth);
+    SerializeParams(&values);
+    int filled = 0;
+    for (IPresetSlot& slot : presets) {
+        if (filled == count) break;
+        if (slot.initialized) continue;
         slot.initialized = true;
         CopyFixedText(slot.name, kPresetNameSize, name ? name : "Empty");
-        SerializeParams(&slot.state);
+        StoreValues(slot.state, values);
+        ++filled;
     }
 }
 
@@ -41,10 +55,12 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     for (int n = 0; pairs && n < count; ++n) {
         if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
     }
+    IStateChunk state(kSlotGrowth);
     for (int i = 0; i < ParamCount(); ++i) {
         double v = values[static_cast<size_t>(i)];
-        slot.state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
+        state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
     }
+    slot.state.Swap(state);
 }
 
 bool IPluginBase::SelectPreset(int index) {

@@ -70,7 +70,8 @@ render_factory_programs() {
     listing=$("$renderer" --list-programs "$module")
     while IFS=$'\t' read -r index name; do
         # Several voices of a bright program sum past full scale; -6 dB keeps the files clean.
-        "$renderer" --program "$index" --phrase demo --gain -6 "$module" \
+        # Each sound is rendered to its end: until it stays below -90 dBFS, at most a minute.
+        "$renderer" --program "$index" --phrase demo --gain -6 --end-below -90 --tail 60 "$module" \
             "out/demo/$(printf '%02d' "$index")-$(file_safe "$name").wav"
     done < <(sed -n "1,${factory_programs}p" <<<"$listing")
 }

@@ -19,13 +19,16 @@ max_len() { # a whole bank chunk is about 40 KB
     if [ "$1" = setchunk ]; then echo 65536; else echo 8192; fi
 }
 
+# -len_control=0: inputs may take the whole maximum length from the start, rather than a limit
+# that libFuzzer raises slowly (after ten minutes it had reached a few hundred bytes, so long
+# event lists and dispatcher sequences were never tried).
 pids=()
 for target in "${targets[@]}"; do
     # New inputs go to the working corpus in the build tree; the committed seeds stay small.
     mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 \
-        -max_len="$(max_len "$target")" -print_final_stats=1 \
+        -max_len="$(max_len "$target")" -len_control=0 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target/" \
         "$build/corpus/$target" "tests/fuzz/corpus/$target" >"$build/fuzz-$target.log" 2>&1 &
     pids+=($!)

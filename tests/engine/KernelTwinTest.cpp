@@ -121,7 +121,7 @@ bool Same(double a, double b) {
 }
 
 std::vector<TwinRunners> LaneRunners() {
-    std::vector<TwinRunners> runners;
+    std::vector<TwinRunners> runners{TwoLaneTwins()};
     if (VoiceGroupRendererOfWidth(4) != nullptr) runners.push_back(FourLaneTwins());
     if (VoiceGroupRendererOfWidth(8) != nullptr) runners.push_back(EightLaneTwins());
     return runners;
@@ -129,7 +129,6 @@ std::vector<TwinRunners> LaneRunners() {
 
 TEST(KernelTwins, EveryStepInLanesGivesTheScalarResult) {
     const std::vector<TwinRunners> lanes = LaneRunners();
-    if (lanes.empty()) GTEST_SKIP() << "this processor has no vector lanes";
     const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
     std::mt19937_64 random(20261224);
     for (const TwinRunners& runners : lanes) {
@@ -217,7 +216,6 @@ Voice RandomVoice(const double* params, int32_t wave1, int32_t wave2, int32_t pr
 
 TEST(KernelTwins, AVoiceSampleInLanesGivesEachVoicesScalarSample) {
     const std::vector<TwinRunners> lanes = LaneRunners();
-    if (lanes.empty()) GTEST_SKIP() << "this processor has no vector lanes";
     const TwinRunners scalar = MakeTwinRunners<ScalarLane>();
     std::mt19937_64 random(1224);
     auto real = [&](double low, double high) {

@@ -103,6 +103,7 @@ void ReferenceEngine::ApplyParamChange(int i, double v, double lo, double hi) {
     } else {
         params[i] = v;
     }
+    if (i == kMasterVolume && !rendered) gain = v;
     for (int k = 0; k < 8; ++k) {
         RefVoice& vc = voices[k];
         Osc* pair[2] = {nullptr, nullptr};
@@ -268,12 +269,14 @@ void ReferenceEngine::Handle(const MidiMessage& m) {
 }
 
 void ReferenceEngine::RenderBlock(double* const* outputs, int frameCount, double cutoffTarget) {
+    rendered = rendered || frameCount > 0;
     for (int s = 0; s < frameCount; ++s) {
         // At the block's last sample every queued message is due, however late its offset.
         while (front < queue.size() && (queue[front].offset <= s || s == frameCount - 1))
             Handle(queue[front++]);
         params[kOscMix] += (params[kMixTargetSlot] - params[kOscMix]) * 100 * dt;
         params[kFilterCutoff] += (cutoffTarget - params[kFilterCutoff]) * 100 * dt;
+        gain += (params[kMasterVolume] - gain) * 100 * dt;
         const double vib = vibratoOsc.Next(params[kVibratoFrequency], dt);
         uint32_t t = x ^ (x << 16);
         t ^= t >> 5;
@@ -289,6 +292,6 @@ void ReferenceEngine::RenderBlock(double* const* outputs, int frameCount, double
         double sum = 0.0;
         for (RefVoice& v : voices)
             sum += Render(v, vib, drift);
-        outputs[1][s] = outputs[0][s] = params[kMasterVolume] * sum;
+        outputs[1][s] = outputs[0][s] = gain * sum;
     }
 }

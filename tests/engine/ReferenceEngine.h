@@ -61,6 +61,8 @@ private:
     size_t front = 0;
     std::vector<int32_t> held;
     double dt = 0.0;
+    double gain = 0.0; // follows slot 37 at once until the first sample
+    bool rendered = false;
     Osc vibratoOsc;
     double driftVelocity = 0.0, driftPosition = 0.0;
     RefVoice voices[8];

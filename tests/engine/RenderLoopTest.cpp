@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(RenderLoop, IdleVoicesGiveExactZero) {
     }
 }
 
-TEST_F(RenderLoop, ChannelsAreIdenticalAndMasterVolumeScales) {
+TEST_F(RenderLoop, ChannelsAreIdentical) {
     engine.SetSampleRate(44100.0);
     PlayChord();
     const Rendered out = Render(engine, 4096);
@@ -52,11 +53,47 @@ TEST_F(RenderLoop, ChannelsAreIdenticalAndMasterVolumeScales) {
     for (double y : out.left)
         peak = std::fmax(peak, std::fabs(y));
     EXPECT_GT(peak, 0.1) << "the chord is audible";
+}
 
+TEST_F(RenderLoop, MasterVolumeSetBeforeTheFirstSampleHoldsFromTheStart) {
+    SetParam(engine, kMasterVolume, 0.4);
+    EXPECT_EQ(engine.Gain(), 0.4) << "no fade-in: the gain starts at the volume";
     SetParam(engine, kMasterVolume, 0.0);
+    engine.SetSampleRate(44100.0);
+    PlayChord();
     const Rendered muted = Render(engine, 4096);
     for (double y : muted.left)
-        ASSERT_EQ(y, 0.0) << "master volume 0 gives exact silence";
+        ASSERT_EQ(y, 0.0) << "master volume 0 from the start gives exact silence";
+}
+
+// A step of the volume, and a host's fade (one value per block), reach the output through the
+// same one-pole smoothing as the mix and the cutoff: no jump in any sample.
+TEST_F(RenderLoop, MasterVolumeStepsAndFadesGlide) {
+    engine.SetSampleRate(44100.0);
+    const double dt = engine.Dt();
+    PlayChord();
+    Render(engine, 4410);
+    ASSERT_EQ(engine.Gain(), 0.25) << "at constant volume the gain is the volume itself";
+    SetParam(engine, kMasterVolume, 0.5);
+    Render(engine, 1);
+    EXPECT_EQ(engine.Gain(), 0.25 + (0.5 - 0.25) * 100.0 * dt) << "one smoothing step a sample";
+    Render(engine, 440);
+    EXPECT_NEAR(engine.Gain(), 0.5 - 0.25 * std::pow(1.0 - 100.0 * dt, 441.0), 1e-12)
+        << "63 % of the step after 441 samples, like the other smoothed values";
+
+    double largestStep = 0.0, previous = engine.Gain();
+    for (int block = 0; block < 40; ++block) {
+        SetParam(engine, kMasterVolume, 0.5 - 0.0125 * (block + 1)); // a fade to 0 in 40 blocks
+        for (int i = 0; i < 64; ++i) {
+            const Rendered one = Render(engine, 1);
+            const double gain = engine.Gain();
+            EXPECT_EQ(one.left[0] == 0.0, gain == 0.0) << "the output is scaled by the gain";
+            largestStep = std::max(largestStep, std::fabs(gain - previous));
+            previous = gain;
+        }
+    }
+    EXPECT_LT(largestStep, 1.2 * 0.0125 / 64)
+        << "the host's steps of 0.0125 a block arrive as a ramp of about the fade's own slope";
 }
 
 TEST_F(RenderLoop, SmoothedSlotsCoverAboutSixtyThreePercentIn441Samples) {
@@ -70,6 +107,20 @@ TEST_F(RenderLoop, SmoothedSlotsCoverAboutSixtyThreePercentIn441Samples) {
         << "the cutoff follows its target with a 10 ms lag";
     EXPECT_NEAR(engine.paramValues[kOscMix], covered, 1e-12) << "the mix follows its target too";
     EXPECT_NEAR(covered, 0.63, 0.01) << "which is about 63 % after 441 samples";
+}
+
+TEST_F(RenderLoop, AVoiceRestsAsSoonAsItsVolumeEnvelopeEnds) {
+    engine.SetSampleRate(44100.0);
+    SetParam(engine, kVolRelease, 0.5);    // fastest release, 2.4 ms
+    SetParam(engine, kVibratoDelay, 1000); // the vibrato delay falls for seconds after a release
+    SendMidi(engine, 0x90, 60, 100);
+    Render(engine, 4410);
+    SendMidi(engine, 0x80, 60, 0);
+    Render(engine, 441);
+    const Voice& v = engine.VoiceAt(0);
+    EXPECT_EQ(v.volumeEnvelope.stage, kStageOff) << "the sound has ended within 10 ms";
+    EXPECT_TRUE(v.AtRest()) << "and so has the work: the other envelopes end with it";
+    EXPECT_EQ(v.vibratoEnvelope.value, 0.0) << "a note from silence starts them from 0";
 }
 
 TEST_F(RenderLoop, RingingFilterKeepsAVoiceRunningAfterItsEnvelope) {

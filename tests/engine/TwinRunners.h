@@ -19,5 +19,6 @@ struct TwinRunners {
 };
 
 // Built in their own target regions; call only where the processor has the instructions.
+TwinRunners TwoLaneTwins();   // SSE2, TwinLanesSse2.cpp
 TwinRunners FourLaneTwins();  // AVX2, TwinLanesAvx2.cpp
 TwinRunners EightLaneTwins(); // AVX-512F, TwinLanesAvx512.cpp

@@ -286,19 +286,26 @@ inline constexpr TwinUnitFunction kTwinUnits[kTwinUnitCount] = {
 // The vector lanes' record of voices and its load and store (VectorLanes.h, where the lanes are).
 namespace {
 template <class L> struct VoicesInLanes;
-template <class L> void LoadLanes(const Voice* voices, VoicesInLanes<L>& l);
-template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* voices);
+template <class L> void LoadLanes(const Voice* const* voices, VoicesInLanes<L>& l);
+template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* const* voices, int count);
+template <class L> typename L::Mask KeepStateMask(const Voice* const* lanes);
 } // namespace
 
 template <class L> void VoiceSampleUnit(Voice* voices, const VoiceInputs& in, double* out) {
-    const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform};
     if constexpr (L::kWidth == 1) {
+        const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform,
+                              voices[0].OscillatorsKeepState()};
         out[0] = VoiceSample<L>(voices[0], run, 0);
     } else {
+        Voice* lanes[L::kWidth];
+        for (int j = 0; j < L::kWidth; ++j)
+            lanes[j] = &voices[j];
+        const VoiceRun<L> run{in, voices[0].osc1.waveform, voices[0].osc2.waveform,
+                              KeepStateMask<L>(lanes)};
         VoicesInLanes<L> v;
-        LoadLanes(voices, v);
+        LoadLanes(lanes, v);
         const typename L::Value y = VoiceSample<L>(v, run, 0);
-        StoreLanes(v, voices);
+        StoreLanes(v, lanes, L::kWidth);
         for (int j = 0; j < L::kWidth; ++j)
             out[j] = y[j];
     }

@@ -153,11 +153,10 @@ const Event kHighChord[] = {
 
 TEST(VoiceLanes, RenderEveryPerformanceExactlyAsVoiceByVoice) {
     std::vector<int> widths;
-    for (int width : {4, 8}) {
+    for (int width : {2, 4, 8}) {
         SynthEngine probe;
         if (probe.SetVoiceLanes(width)) widths.push_back(width);
     }
-    if (widths.empty()) GTEST_SKIP() << "this processor has no vector lanes";
     auto defaults = [](SynthEngine& e) { ApplyDefaults(e); };
     auto poly = [](SynthEngine& e) { ApplyDefaults(e), SetParam(e, kVoiceMode, 0); };
     auto heavy = [](SynthEngine& e) { ApplyHeavy(e); };

@@ -3,6 +3,8 @@
 #include "RenderRun.h"
 #include "SmfBytes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -164,6 +166,26 @@ TEST(Renderer, ParametersAreFoundByIndexNameOrNameInAnyCase) {
         WavData wav = RenderToWav(folder, {"--phrase", "chord", "--param", setting});
         EXPECT_EQ(FirstNonZero(wav), -1) << "--param " << setting << " mutes the output";
     }
+}
+
+// Program 7 releases over seconds: its chord is rendered until it has faded below the level.
+TEST(Renderer, EndBelowRendersASoundToItsEnd) {
+    ScratchFolder folder;
+    const WavData wav = RenderToWav(
+        folder, {"--phrase", "chord", "--program", "7", "--end-below", "-90", "--tail", "60"});
+    auto peakDb = [&](size_t from, size_t to) {
+        float peak = 0.0f;
+        for (size_t i = from; i < to; ++i)
+            peak = std::max(peak, std::fabs(wav.left[i]));
+        return 20.0 * std::log10(std::max(peak, 1e-30f));
+    };
+    const size_t second = 44100, length = wav.left.size();
+    const size_t release = 2 * second + second / 32; // the chord's end, at 2 s after its lead-in
+    ASSERT_GT(length, release + 3 * second) << "the release goes on for seconds";
+    EXPECT_LT(length, release + 60 * second) << "and ends before the cap";
+    EXPECT_LT(peakDb(length - second, length), -90.0) << "the last second is below -90 dBFS";
+    EXPECT_GE(peakDb(length - second - 4410, length - second), -90.0)
+        << "which the sound was not long before it";
 }
 
 TEST(Renderer, MidiFilePlaysOnTimeAndGetsItsTail) {

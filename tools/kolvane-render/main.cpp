@@ -27,7 +27,10 @@ constexpr char kUsage[] =
     "                      or its name (repeatable, applied after --program)\n"
     "  --rate HZ           sample rate (default 44100)\n"
     "  --block FRAMES      block size (default 256)\n"
-    "  --tail SECONDS      release time rendered after the last event (default 1.5)\n"
+    "  --tail SECONDS      release time rendered after the last event (default 1.5); with\n"
+    "                      --end-below, the longest one\n"
+    "  --end-below DBFS    end the render once the output has stayed below this level for a\n"
+    "                      second after the last event (at most --tail seconds after it)\n"
     "  --format FORMAT     float (32-bit float, default) or pcm24 (24-bit PCM)\n"
     "  --gain DB           level change applied to the written file (default 0)\n"
     "  --list-programs     print the plug-in's programs, one per line, and exit\n"
@@ -49,6 +52,8 @@ struct Options {
     double sampleRate = 44100.0;
     int blockSize = 256;
     double tailSeconds = 1.5;
+    double endBelowDb = 0.0;
+    bool endBelowGiven = false;
     WavFormat format = WavFormat::Float32;
     double gainDb = 0.0;
     bool listPrograms = false;
@@ -136,6 +141,12 @@ const ValueOption kValueOptions[] = {
      "a time in seconds from 0 to 600"},
     {"--format", [](Options& o, const std::string& v) { return WavFormatFromName(v, o.format); },
      "float or pcm24"},
+    {"--end-below",
+     [](Options& o, const std::string& v) {
+         o.endBelowGiven = true;
+         return ParseNumber(v, o.endBelowDb) && o.endBelowDb >= -200.0 && o.endBelowDb <= 0.0;
+     },
+     "a level in dBFS from -200 to 0"},
 };
 
 bool ApplyValueOption(Options& options, const std::string& name, const std::string& value,
@@ -245,6 +256,9 @@ void List(HostSession& session, const Options& options) {
     }
 }
 
+// Past the last event, how long the output must stay below the --end-below level.
+constexpr double kQuietSeconds = 1.0;
+
 bool RenderToFile(HostSession& session, const EventList& events, const Options& options,
                   std::string& error) {
     PendingFile pending(options.outputPath);
@@ -253,8 +267,12 @@ bool RenderToFile(HostSession& session, const EventList& events, const Options& 
         !writer.Open(pending.TempPath(), options.sampleRate, options.format, error)) {
         return false;
     }
-    int64_t frames =
-        LastEventFrame(events) + std::llround(options.tailSeconds * options.sampleRate);
+    const int64_t lastEvent = LastEventFrame(events);
+    const int64_t frames = lastEvent + std::llround(options.tailSeconds * options.sampleRate);
+    const int64_t quietFrames = std::llround(kQuietSeconds * options.sampleRate);
+    const float threshold = static_cast<float>(std::pow(10.0, options.endBelowDb / 20.0));
+    int64_t rendered = 0, lastLoud = 0;
+    bool written = true;
     float peak = 0.0f;
     const float gain = static_cast<float>(std::pow(10.0, options.gainDb / 20.0));
     std::vector<float> scaledLeft, scaledRight;
@@ -262,19 +280,26 @@ bool RenderToFile(HostSession& session, const EventList& events, const Options& 
         scaledLeft.assign(left, left + count);
         scaledRight.assign(right, right + count);
         for (size_t i = 0; i < scaledLeft.size(); ++i) {
+            if (std::fabs(left[i]) >= threshold || std::fabs(right[i]) >= threshold)
+                lastLoud = rendered + static_cast<int64_t>(i);
             scaledLeft[i] *= gain;
             scaledRight[i] *= gain;
             peak = std::max({peak, std::fabs(scaledLeft[i]), std::fabs(scaledRight[i])});
         }
-        return writer.Write(scaledLeft.data(), scaledRight.data(), count);
+        rendered += count;
+        written = writer.Write(scaledLeft.data(), scaledRight.data(), count);
+        const bool ended = options.endBelowGiven && rendered > lastEvent &&
+                           rendered - std::max(lastLoud, lastEvent) >= quietFrames;
+        return written && !ended;
     };
-    if (!session.Render(events, frames, sink)) {
+    session.Render(events, frames, sink);
+    if (!written) {
         error = "cannot write " + options.outputPath + ": " + writer.WriteError();
         return false;
     }
     if (!writer.Close(error) || !pending.Commit(error)) return false;
-    std::printf("%s: %.2f s, peak %.3f\n", options.outputPath.c_str(), frames / options.sampleRate,
-                peak);
+    std::printf("%s: %.2f s, peak %.3f\n", options.outputPath.c_str(),
+                rendered / options.sampleRate, peak);
     return true;
 }
 
