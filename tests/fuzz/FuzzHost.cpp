@@ -1,7 +1,7 @@
 // The fuzz targets' host: a trivial host callback, start-up, chords and the output checks.
 #include "FuzzHost.h"
 
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 #include "Kolvane.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <lv2/state/state.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 constexpr size_t kSequenceBytes = 512 * 1024; // room for a flood of 10,000 events
@@ -244,4 +245,27 @@ std::vector<double> ProgramValues(const std::vector<uint8_t>& bank, int program)
         pos += bytes;
     }
     return {};
+}
+
+UiLibrary::UiLibrary() {
+    const LilvPlugin* plugin = Lv2World::Get().Kolvane();
+    if (!plugin) return;
+    LilvUIs* uis = lilv_plugin_get_uis(plugin);
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+    char* folder = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+    uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+    bundle = folder;
+    library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    lilv_free(path);
+    lilv_free(folder);
+    lilv_uis_free(uis);
+    auto entry =
+        library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
+                : nullptr;
+    descriptor = entry ? entry(0) : nullptr;
+}
+
+UiLibrary::~UiLibrary() {
+    if (library) dlclose(library);
 }

@@ -6,6 +6,7 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
@@ -112,4 +113,19 @@ private:
     std::vector<const LV2_Feature*> features;
     std::vector<uint8_t> sequence; // an atom sequence with the pending MIDI events
     std::vector<uint8_t> running;  // the sequence handed to the plug-in during a run
+};
+
+// The plug-in's UI library as a host loads it: from the path lilv gives for the plug-in's UI.
+class UiLibrary {
+public:
+    UiLibrary();
+    ~UiLibrary();
+    UiLibrary(const UiLibrary&) = delete;
+    UiLibrary& operator=(const UiLibrary&) = delete;
+
+    const LV2UI_Descriptor* descriptor = nullptr; // null when it did not load
+    std::string uri, bundle;
+
+private:
+    void* library = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 #include "../module/TestHost.h"
 #include "Lv2Host.h"
 

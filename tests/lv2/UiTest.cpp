@@ -11,7 +11,6 @@
 #include <lv2/ui/ui.h>
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,37 +39,6 @@ struct UiRecorder {
         static_cast<UiRecorder*>(self)->height = height;
         return 0;
     }
-};
-
-// The UI library as a host loads it: from the path lilv gives for the plug-in's UI.
-class UiLibrary {
-public:
-    UiLibrary() {
-        const LilvPlugin* plugin = Lv2World::Get().Kolvane();
-        if (!plugin) return;
-        LilvUIs* uis = lilv_plugin_get_uis(plugin);
-        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-        char* folder = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
-        uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
-        bundle = folder;
-        library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        lilv_free(path);
-        lilv_free(folder);
-        lilv_uis_free(uis);
-        auto entry =
-            library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
-                    : nullptr;
-        descriptor = entry ? entry(0) : nullptr;
-    }
-    ~UiLibrary() {
-        if (library) dlclose(library);
-    }
-    const LV2UI_Descriptor* descriptor = nullptr;
-    std::string uri, bundle;
-
-private:
-    void* library = nullptr;
 };
 
 // The UI in a host window, with `features` (the list's end is added here).

@@ -1,7 +1,7 @@
 // The recording test host.
 #include "TestHost.h"
 
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 
 #include <atomic>
 #include <cstdlib>

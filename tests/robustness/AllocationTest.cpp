@@ -1,6 +1,6 @@
 // The audio thread's calls allocate nothing once playing, apart from the documented cases:
 // held-note growth, more than 1024 unhandled MIDI messages, a block larger than announced.
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 #include "AllocationCounter.h"
 #include "ParamId.h"
 #include "TestHost.h"

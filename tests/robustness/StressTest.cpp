@@ -2,7 +2,7 @@
 // programs with chunks and texts, editor gestures with painting) while further threads create,
 // play and destroy instances, beside it and inside the loaded module. Any data race ends the
 // run (TSAN_OPTIONS).
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 #include "IControl.h"
 #include "IGraphics.h"
 #include "Kolvane.h"

@@ -1,7 +1,7 @@
 // The score and the two block loops that play it.
 #include "Performance.h"
 
-#include "../MidiEvents.h"
+#include "MidiEvents.h"
 #include "ParamId.h"
 #include "Vst3Names.h"
 
