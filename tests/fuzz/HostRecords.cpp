@@ -28,9 +28,11 @@ void GuardedBuffer::Fill(FuzzInput& input) {
     Fill(source, length);
 }
 
+// One comparison of the whole guard: a check per byte made this a fifth of each input's time.
 void GuardedBuffer::CheckCanary() const {
-    for (size_t i = kBytes; i < bytes.size(); ++i)
-        FuzzCheck(bytes[i] == kCanary, "nothing is written past the host's buffer");
+    static const std::vector<uint8_t> kGuard(kCanaryBytes, kCanary);
+    FuzzCheck(std::memcmp(bytes.data() + kBytes, kGuard.data(), kCanaryBytes) == 0,
+              "nothing is written past the host's buffer");
 }
 
 FuzzEventList::FuzzEventList(FuzzInput& input, int maxEvents) {
