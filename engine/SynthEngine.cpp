@@ -13,10 +13,9 @@ SynthEngine::SynthEngine()
     : paramValues{}, voices{Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues), Voice(paramValues),
                             Voice(paramValues), Voice(paramValues)},
-      restingVoice(paramValues), driftWords{}, driftPositions{}, vibratoPhases{}, driftFactors{},
-      vibratoValues{}, mixValues{}, weight1Values{}, weight2Values{}, osc2HeardValues{},
-      cutoffValues{}, filterGValues{}, filterDValues{}, gainValues{}, voiceOutputs{},
-      widestLanes(0), groupRenderers{} {
+      driftWords{}, driftPositions{}, vibratoPhases{}, driftFactors{}, vibratoValues{}, mixValues{},
+      weight1Values{}, weight2Values{}, osc2HeardValues{}, cutoffValues{}, filterGValues{},
+      filterDValues{}, gainValues{}, voiceOutputs{}, widestLanes(0), groupRenderers{} {
     SetVoiceLanes(DefaultVoiceLanes());
 }
 
@@ -248,8 +247,7 @@ int SynthEngine::RunEnd(int start, int count, int32_t lastSample) const {
 // it) and gives +0, which leaves a sum as it is (no sum is ever -0), so it is left out.
 void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* const* outputs,
                             int start) {
-    // Past the sounding voices, the resting one: a group reads as many as it has lanes.
-    Voice* sounding[2 * kVoiceCount];
+    Voice* sounding[kVoiceCount];
     double* soundingOutputs[kVoiceCount];
     int count = 0;
     for (Voice& voice : voices) {
@@ -258,14 +256,18 @@ void SynthEngine::RenderRun(const VoiceInputs& in, int first, int end, double* c
         soundingOutputs[count] = voiceOutputs[count];
         ++count;
     }
-    std::fill(sounding + count, std::end(sounding), &restingVoice);
     for (int g = 0; g < count;) {
         const int width = GroupWidth(count - g);
         const int members = std::min(width, count - g);
         if (width == 1) {
             RenderVoiceRun(*sounding[g], in, first, end, soundingOutputs[g]);
         } else {
-            groupRenderers[width](sounding + g, members, in, first, end, soundingOutputs + g);
+            // A group's free lanes repeat its first voice, whose copies are not stored: with
+            // every lane sounding, the group's tests find all lanes alike, as a full group does.
+            Voice* lanes[kVoiceCount];
+            for (int j = 0; j < width; ++j)
+                lanes[j] = sounding[g + (j < members ? j : 0)];
+            groupRenderers[width](lanes, members, in, first, end, soundingOutputs + g);
         }
         g += members;
     }

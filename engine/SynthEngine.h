@@ -109,10 +109,6 @@ private:
     double driftVelocity = 0.0;
     double driftPosition = 0.0;
     Voice voices[kVoiceCount];
-    // Fills the vector lanes no sounding voice takes; it never sounds. Built here rather than in
-    // the renderers, whose code is compiled for vector instructions: its constructor, shared by
-    // the whole program, must not be.
-    Voice restingVoice;
     // The equal-power weights and the mix value they were computed for.
     double weightsMix = 0.0;
     double weight1 = 1.0;

@@ -242,7 +242,7 @@ template <class L> void LoadLanes(const Voice* const* voices, VoicesInLanes<L>& 
         oscillators[n]->previousWaveform = previous[n];
 }
 
-// Lanes count and up; the ones past them hold a voice at rest, which nothing changes.
+// Lanes 0 to count - 1; the ones past them only fill the vector.
 template <class L> void StoreLanes(const VoicesInLanes<L>& l, Voice* const* voices, int count) {
     for (int j = 0; j < count; ++j)
         ForEachField(*voices[j], l, [j](const auto& lanes, auto& field) {
@@ -293,7 +293,7 @@ void RenderLaneRun(const Voice* const* lanes, Voice* const* voices, int count,
 }
 
 // Voices 0 to count - 1 (count at most the width) through the run, in lanes where they cover
-// the group; voices[count] to voices[width - 1] are voices at rest that fill the other lanes.
+// the group; voices[count] to voices[width - 1] fill the other lanes, which are not stored.
 template <class L>
 void RenderGroup(Voice* const* voices, int count, const VoiceInputs& in, int first, int end,
                  double* const* outputs) {

@@ -6,7 +6,8 @@
 
 // Renders voices[0] to voices[count - 1] (count at most the renderer's width) through samples
 // first to end - 1, voice k into outputs[k][first] to outputs[k][end - 1]; `voices` holds the
-// renderer's width of entries, those past count voices at rest that fill the other lanes. Each lane
+// renderer's width of entries, those past count any voices that fill the other lanes (their
+// lanes' results are not kept: a voice may appear twice). Each lane
 // takes exactly the operations of RenderVoiceRun in the same order, so the samples and the voices'
 // states come out identical to the bit; voices the lanes do not cover (waveforms or
 // fading-from waveforms that differ) are rendered voice by voice.
