@@ -1,10 +1,9 @@
 // The core's lifecycle, parameter, program and editor operations: what every face calls.
 #include "IPluginBase.h"
 
+#include "EditorBinding.h"
 #include "FixedText.h"
 #include "FloatMode.h"
-#include "IEditorBinding.h"
-#include "IGraphics.h"
 
 #include <cmath>
 
@@ -12,9 +11,6 @@ namespace {
 // Below this the engine's fastest smoothing steps (1000 per second) overshoot and diverge.
 constexpr double kMinSampleRate = 1000.0;
 
-IEditorBinding* Binding(IGraphics* editor) {
-    return editor;
-}
 } // namespace
 
 void IPluginBase::Open() {
