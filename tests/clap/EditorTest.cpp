@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ClapHost.h"
+#include "HeapInUse.h"
 #include "ParamId.h"
 #include "XTestSession.h"
-
-#include <malloc.h>
 
 namespace {
 constexpr int kEditorWidth = 896, kEditorHeight = 448;
@@ -131,15 +130,9 @@ TEST_P(ClapEditor, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
         host.RunLoop(5);
         gui->destroy(host.plugin);
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    const size_t heap = mallinfo2().uordblks;
     const int threads = ThreadCount();
-    for (int i = 0; i < 100; ++i)
-        cycle();
-    const long grown = static_cast<long>(mallinfo2().uordblks) - static_cast<long>(heap);
-    std::printf("heap after 100 openings: %+ld bytes\n", grown);
-    EXPECT_LT(grown, 16 * 1024) << "no memory stays behind per opening";
+    EXPECT_LT(HeapLeftBy(cycle, 100, "openings"), 16 * 1024)
+        << "no memory stays behind per opening";
     EXPECT_EQ(ThreadCount(), threads) << "no thread stays behind";
     EXPECT_TRUE(window.Children().empty());
     EXPECT_TRUE(host.timers.empty() && host.descriptors.empty());

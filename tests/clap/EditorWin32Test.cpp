@@ -2,25 +2,15 @@
 // the host as gesture begin, values and end through flush or process, and a hundred openings
 // that leave no window and no memory behind.
 #include "ClapHost.h"
+#include "HeapInUse.h"
 #include "HostWindow.h"
 #include "ParamId.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 namespace {
 constexpr int kEditorWidth = 896, kEditorHeight = 448;
 constexpr int kMasterX = 152 + 32, kMasterY = 360 + 32; // the master volume knob, never greyed
-
-// The bytes the C runtime's heap has handed out and not taken back.
-size_t HeapInUse() {
-    size_t used = 0;
-    _HEAPINFO entry = {};
-    while (_heapwalk(&entry) == _HEAPOK)
-        if (entry._useflag == _USEDENTRY) used += entry._size;
-    return used;
-}
 
 class ClapEditorWin32 : public ::testing::Test {
 protected:
@@ -42,12 +32,7 @@ protected:
     }
 
     std::vector<OutputEvent> DragMasterVolume(HWND editor, bool processing) {
-        const int ys[] = {kMasterY, kMasterY + 10, kMasterY + 20, kMasterY + 32};
-        for (int y : ys) {
-            const UINT message = y == kMasterY ? WM_LBUTTONDOWN : WM_MOUSEMOVE;
-            PostMessageA(editor, message, MK_LBUTTON, MAKELPARAM(kMasterX, y));
-        }
-        PostMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(kMasterX, kMasterY + 32));
+        PostDrag(editor, {kMasterX, kMasterY}, {kMasterX, kMasterY + 32});
         OutputRecorder out;
         auto ended = [&] { return host.TakeEditorOutput(processing, &out); };
         EXPECT_TRUE(PumpUntil(ended, 3000)) << "the drag's end reaches the host";
@@ -102,14 +87,8 @@ TEST_F(ClapEditorWin32, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
         PumpFor(5);
         gui->destroy(host.plugin);
     };
-    for (int i = 0; i < 3; ++i)
-        cycle();
-    const size_t heap = HeapInUse();
-    for (int i = 0; i < 100; ++i)
-        cycle();
-    const long grown = static_cast<long>(HeapInUse()) - static_cast<long>(heap);
-    std::printf("heap after 100 openings: %+ld bytes\n", grown);
-    EXPECT_LT(grown, 16 * 1024) << "no memory stays behind per opening";
+    EXPECT_LT(HeapLeftBy(cycle, 100, "openings"), 16 * 1024)
+        << "no memory stays behind per opening";
     EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "no window stays behind";
 }
 } // namespace

@@ -1,6 +1,10 @@
-// The VST 3 view on an X server: attached into a host window through the host's run loop, a
-// real drag on a knob reaches the host as begin, perform and end edits, and a hundred attach
-// and remove cycles leave no window, thread or run-loop registration behind.
+// The VST 3 view on an X server: attached into a host window and served by the host's run loop
+// alone (its descriptor and timer, no thread of its own), a real drag on a knob reaching the
+// host as begin, perform and end edits on the loop's thread (idle, and while the audio thread
+// processes), and a hundred attach and remove cycles that leave no window, thread, descriptor,
+// memory or run-loop registration behind.
+#include "EditChecks.h"
+#include "HeapInUse.h"
 #include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,25 +29,16 @@ constexpr int kMasterKnobX = 184;
 constexpr int kMasterKnobY = 392;
 
 // The host's frame and the run loop of its UI thread, which this test's thread pumps.
-class HostFrame : public vst3::IPlugFrame, public vst3::IRunLoop {
+class RunLoopFrame : public HostFrame, public vst3::IRunLoop {
 public:
     vst3::tresult VST3_API queryInterface(const char* asked, void** object) override {
-        if (vst3::FUnknown::iid.Matches(asked) || vst3::IPlugFrame::iid.Matches(asked)) {
-            *object = static_cast<vst3::IPlugFrame*>(this);
-        } else if (vst3::IRunLoop::iid.Matches(asked)) {
-            *object = static_cast<vst3::IRunLoop*>(this);
-        } else {
-            *object = nullptr;
-            return vst3::kNoInterface;
-        }
-        ++references;
+        if (!vst3::IRunLoop::iid.Matches(asked)) return HostFrame::queryInterface(asked, object);
+        *object = static_cast<vst3::IRunLoop*>(this);
+        addRef();
         return vst3::kResultOk;
     }
-    uint32_t VST3_API addRef() override { return ++references; }
-    uint32_t VST3_API release() override { return --references; }
-    vst3::tresult VST3_API resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
-        return vst3::kResultFalse;
-    }
+    uint32_t VST3_API addRef() override { return HostFrame::addRef(); }
+    uint32_t VST3_API release() override { return HostFrame::release(); }
     vst3::tresult VST3_API registerEventHandler(vst3::IEventHandler* handler, int fd) override {
         handlers.push_back({handler, fd});
         return vst3::kResultOk;
@@ -86,7 +83,6 @@ public:
     };
     std::vector<Handler> handlers;
     std::vector<vst3::ITimerHandler*> timers;
-    uint32_t references = 1;
 };
 
 class Vst3EditorTest : public testing::Test {
@@ -96,28 +92,12 @@ protected:
         ASSERT_TRUE(plugin.Usable());
     }
 
-    // A fresh view attached into `host`; null when the plug-in refused.
-    vst3::IPlugView* Attach(HostWindow& host) {
-        vst3::IPlugView* view = plugin.controller->createView("editor");
-        if (!view) return nullptr;
-        view->setFrame(&frame);
-        if (view->attached(host.Handle(), "X11EmbedWindowID") != vst3::kResultOk) {
-            view->release();
-            return nullptr;
-        }
-        return view;
-    }
-
-    void Detach(vst3::IPlugView* view) {
-        EXPECT_EQ(view->removed(), vst3::kResultOk);
-        view->setFrame(nullptr);
-        view->release();
-    }
+    vst3::IPlugView* Attach(HostWindow& host) { return plugin.OpenView(host.Handle(), &frame); }
 
     XTestSession session;
     Vst3Module module;
     Vst3Instance plugin{module};
-    HostFrame frame;
+    RunLoopFrame frame;
 };
 
 TEST_F(Vst3EditorTest, TheViewAttachesAtItsFixedSizeOnTheHostsRunLoop) {
@@ -138,59 +118,56 @@ TEST_F(Vst3EditorTest, TheViewAttachesAtItsFixedSizeOnTheHostsRunLoop) {
     view->release();
 
     HostWindow host(session.Connection(), 0, 0, 896, 448);
+    const int threads = ThreadCount();
     view = Attach(host);
     ASSERT_NE(view, nullptr) << "the view attaches into the host's window";
-    EXPECT_NE(host.WaitForEditor(), 0u) << "the editor's window shows inside the host's";
+    EXPECT_TRUE(frame.PumpUntil([&] { return host.Children().size() == 1; }))
+        << "the editor's window shows inside the host's, the loop serving it";
     EXPECT_EQ(frame.timers.size(), 1u) << "the view runs on the host's timer";
+    ASSERT_EQ(frame.handlers.size(), 1u) << "and on a descriptor the host's loop watches";
+    EXPECT_GE(frame.handlers[0].fd, 0);
+    EXPECT_EQ(ThreadCount(), threads) << "the host's loop serves the editor: no thread of its own";
     EXPECT_EQ(view->attached(host.Handle(), "X11EmbedWindowID"), vst3::kResultFalse)
         << "a second attach is refused";
-    Detach(view);
+    EXPECT_TRUE(plugin.CloseView(view));
     EXPECT_TRUE(frame.timers.empty() && frame.handlers.empty()) << "removed: nothing registered";
 }
 
-TEST_F(Vst3EditorTest, ADragOnAKnobReachesTheHostAsBeginPerformEnd) {
+// A drag with the host idle, and with its audio thread processing the edits it passes on.
+class Vst3EditorDrag : public Vst3EditorTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(Vst3EditorDrag, ADragOnAKnobReachesTheHostAsBeginPerformEnd) {
+    const std::unique_ptr<HostAudioThread> audio = AudioThreadIf(GetParam(), plugin);
     HostWindow host(session.Connection(), 0, 0, 896, 448);
     vst3::IPlugView* view = Attach(host);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(host.WaitForEditor(), 0u);
     const double before = plugin.controller->getParamNormalized(kMasterVolume);
     session.Drag(host.Id(), kMasterKnobX, kMasterKnobY, kMasterKnobX, kMasterKnobY - 40, 1);
-    const bool ended = frame.PumpUntil([&] {
-        const std::string kinds = plugin.handler.KindsFor(kMasterVolume);
-        return kinds.size() >= 3 && kinds.back() == 'e';
-    });
-    const std::string kinds = plugin.handler.KindsFor(kMasterVolume);
-    ASSERT_TRUE(ended) << "the drag ends its edit; the host heard '" << kinds << "'";
-    EXPECT_EQ(kinds.front(), 'b') << "the drag opens with beginEdit";
-    EXPECT_EQ(kinds.substr(1, kinds.size() - 2), std::string(kinds.size() - 2, 'p'))
-        << "only performEdit calls lie between";
-    EXPECT_GT(plugin.controller->getParamNormalized(kMasterVolume), before)
-        << "dragging the knob up raises the master volume";
-    double performed = -1.0;
-    for (const RecordingHandler::Call& call : plugin.handler.Calls())
-        if (call.kind == 'p' && call.id == kMasterVolume) performed = call.value;
-    EXPECT_EQ(performed, plugin.controller->getParamNormalized(kMasterVolume))
-        << "the last performEdit carries the value the controller shows";
-    Detach(view);
+    EXPECT_TRUE(frame.PumpUntil([&] { return plugin.handler.EditEnded(kMasterVolume); }))
+        << "the drag's endEdit reaches the host";
+    ExpectOneRisingEdit(plugin, audio.get(), kMasterVolume, before, std::this_thread::get_id());
+    EXPECT_TRUE(plugin.CloseView(view));
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, Vst3EditorDrag, testing::Values(false, true), HostActivity);
 
 TEST_F(Vst3EditorTest, AHundredAttachAndRemoveCyclesLeaveNothingBehind) {
     HostWindow host(session.Connection(), 0, 0, 896, 448);
-    vst3::IPlugView* first = Attach(host);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(host.WaitForEditor(), 0u);
-    Detach(first);
-    ASSERT_TRUE(WaitUntil([&] { return host.Children().empty(); })) << "the first one goes";
-    const int threads = ThreadCount();
-    for (int i = 0; i < 100; ++i) {
+    auto cycle = [&] {
         vst3::IPlugView* view = Attach(host);
-        ASSERT_NE(view, nullptr) << "attach " << i;
+        ASSERT_NE(view, nullptr) << "the view attaches";
         frame.Pump();
-        Detach(view);
-    }
+        EXPECT_TRUE(plugin.CloseView(view));
+    };
+    const int threads = ThreadCount();
+    const int descriptors = OpenDescriptors();
+    EXPECT_LT(HeapLeftBy(cycle, 100, "attach and remove cycles"), 16 * 1024)
+        << "no memory stays behind per cycle";
     EXPECT_TRUE(WaitUntil([&] { return host.Children().empty(); })) << "no editor window stays";
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; }))
         << "no thread stays: " << ThreadCount() << " against " << threads;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "every descriptor the host watched is closed";
     EXPECT_TRUE(frame.timers.empty() && frame.handlers.empty());
     EXPECT_EQ(frame.references, 1u) << "every reference on the frame was given back";
 }

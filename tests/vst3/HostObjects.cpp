@@ -1,4 +1,4 @@
-// The test host's stream, event list, parameter changes and recording handler.
+// The test host's frame, stream, event list, parameter changes and recording handler.
 #include "HostObjects.h"
 
 #include <algorithm>
@@ -109,6 +109,16 @@ void ParameterChanges::Add(vst3::ParamID id, int offset, double value) {
     queues.back().points.push_back({offset, value});
 }
 
+vst3::tresult VST3_API HostFrame::queryInterface(const char* asked, void** object) {
+    if (vst3::FUnknown::iid.Matches(asked) || vst3::IPlugFrame::iid.Matches(asked)) {
+        *object = static_cast<vst3::IPlugFrame*>(this);
+        addRef();
+        return vst3::kResultOk;
+    }
+    *object = nullptr;
+    return vst3::kNoInterface;
+}
+
 vst3::tresult VST3_API RecordingHandler::queryInterface(const char* asked, void** object) {
     if (vst3::FUnknown::iid.Matches(asked) || vst3::IComponentHandler::iid.Matches(asked)) {
         *object = static_cast<vst3::IComponentHandler*>(this);
@@ -150,7 +160,7 @@ vst3::tresult VST3_API RecordingHandler::notifyProgramListChange(vst3::ProgramLi
 
 void RecordingHandler::Record(char kind, uint32_t id, double value) {
     std::lock_guard<std::mutex> hold(mutex);
-    calls.push_back({kind, id, value});
+    calls.push_back({kind, id, value, std::this_thread::get_id()});
 }
 
 std::vector<RecordingHandler::Call> RecordingHandler::Calls() {
@@ -163,6 +173,11 @@ std::string RecordingHandler::KindsFor(uint32_t id) {
     for (const Call& call : Calls())
         if (call.id == id && call.kind != 'r' && call.kind != 'l') kinds += call.kind;
     return kinds;
+}
+
+bool RecordingHandler::EditEnded(uint32_t id) {
+    const std::string kinds = KindsFor(id);
+    return !kinds.empty() && kinds.back() == 'e';
 }
 
 void RecordingHandler::Clear() {

@@ -1,5 +1,5 @@
-// The host's side of VST 3 calls, as a test host makes them: a memory stream, an event list,
-// parameter changes, and a component handler that records what the plug-in tells it.
+// The host's side of VST 3 calls, as a test host makes them: a view's frame, a memory stream, an
+// event list, parameter changes, and a component handler that records what the plug-in tells it.
 #pragma once
 
 #include "Vst3Interfaces.h"
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A host object that lives on the test's stack: counting references does nothing.
@@ -23,6 +24,20 @@ public:
     }
     uint32_t VST3_API addRef() override { return 1; }
     uint32_t VST3_API release() override { return 1; }
+};
+
+// The host's frame around a view: it refuses resizes (the view keeps one size) and counts the
+// references the view holds on it. Host UI thread only.
+class HostFrame : public vst3::IPlugFrame {
+public:
+    vst3::tresult VST3_API queryInterface(const char* asked, void** object) override;
+    uint32_t VST3_API addRef() override { return ++references; }
+    uint32_t VST3_API release() override { return --references; }
+    vst3::tresult VST3_API resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
+        return vst3::kResultFalse;
+    }
+
+    uint32_t references = 1;
 };
 
 // A stream over bytes in memory; `pieceLimit` caps each read and write, as some hosts' do.
@@ -86,6 +101,7 @@ public:
         char kind; // 'b'egin, 'p'erform, 'e'nd, 'r'estart, 'l'ist change
         uint32_t id;
         double value;
+        std::thread::id thread; // the thread the plug-in called on
     };
 
     vst3::tresult VST3_API queryInterface(const char* asked, void** object) override;
@@ -102,6 +118,8 @@ public:
     std::vector<Call> Calls();
     // The kinds of the calls about parameter `id`, in order, e.g. "bppe".
     std::string KindsFor(uint32_t id);
+    // Whether the last edit call about `id` is endEdit.
+    bool EditEnded(uint32_t id);
     void Clear();
     std::atomic<uint32_t> references{1};
 

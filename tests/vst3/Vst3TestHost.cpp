@@ -29,6 +29,12 @@ constexpr const char* kExitName = "ModuleExit";
 using FactoryCall = vst3::IPluginFactory*(VST3_API*)();
 } // namespace
 
+#if defined(_WIN32)
+const char* const kHostWindowType = "HWND";
+#else
+const char* const kHostWindowType = "X11EmbedWindowID";
+#endif
+
 std::string BundleBinary() {
 #if defined(_WIN32)
     const char* folder = sizeof(void*) == 8 ? "x86_64-win" : "x86-win";
@@ -167,6 +173,23 @@ std::vector<uint8_t> Vst3Instance::State() {
 vst3::tresult Vst3Instance::LoadState(const std::vector<uint8_t>& bytes, int32_t pieceLimit) {
     MemoryStream stream(bytes, pieceLimit);
     return component->setState(&stream);
+}
+
+vst3::IPlugView* Vst3Instance::OpenView(void* parent, vst3::IPlugFrame* frame) {
+    vst3::IPlugView* view = controller->createView("editor");
+    if (!view) return nullptr;
+    view->setFrame(frame);
+    if (view->attached(parent, kHostWindowType) == vst3::kResultOk) return view;
+    view->setFrame(nullptr);
+    view->release();
+    return nullptr;
+}
+
+bool Vst3Instance::CloseView(vst3::IPlugView* view) {
+    const bool removed = view->removed() == vst3::kResultOk;
+    view->setFrame(nullptr);
+    view->release();
+    return removed;
 }
 
 std::string Vst3Instance::ParamText(vst3::ParamID id, double normalized) {

@@ -31,6 +31,9 @@ private:
     std::string error;
 };
 
+// The window type this platform's hosts attach views with: "HWND" or "X11EmbedWindowID".
+extern const char* const kHostWindowType;
+
 // The audio class's id from the factory's listing.
 bool FindAudioClass(vst3::IPluginFactory* factory, char cid[16]);
 
@@ -55,6 +58,12 @@ public:
 
     std::vector<uint8_t> State();
     vst3::tresult LoadState(const std::vector<uint8_t>& bytes, int32_t pieceLimit = 1 << 30);
+    // The editor as a host opens it: createView, setFrame and attached into `parent` (an XID
+    // or an HWND); null, with nothing left over, when the plug-in refused.
+    vst3::IPlugView* OpenView(void* parent, vst3::IPlugFrame* frame);
+    // removed, the frame taken back, then the view released; false when removed refused.
+    bool CloseView(vst3::IPlugView* view);
+
     std::string ParamText(vst3::ParamID id, double normalized);
     std::string ProgramName(int program);
 

@@ -1,14 +1,16 @@
 # Reads the module's export and import tables with objdump: it must be a Windows module of the
-# expected kind that exports exactly the given names (VSTPluginMain and main by default, at one
-# address) and imports only system DLLs.
+# expected kind that exports exactly the given names, undecorated, and imports only system DLLs.
+# By default the names are VSTPluginMain and main, two names of one function: at one address.
 # Usage: cmake -DOBJDUMP=<objdump> -DMODULE=<Kolvane.dll> -DIMAGE_FORMAT=<pei-i386|pei-x86-64>
 #        [-DEXPORTS=<name,name>] -P CheckModuleTables.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 set(system_dlls KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll)
+set(one_function OFF)
 if(NOT DEFINED EXPORTS)
     set(EXPORTS "VSTPluginMain,main")
+    set(one_function ON)
 endif()
 string(REPLACE "," ";" expected_exports "${EXPORTS}")
 list(SORT expected_exports)
@@ -51,7 +53,7 @@ endif()
 list(REMOVE_DUPLICATES entry_rvas)
 list(LENGTH entry_rvas distinct_rvas)
 list(JOIN entry_rvas ", " shown_rvas)
-if(NOT distinct_rvas EQUAL 1)
+if(one_function AND NOT distinct_rvas EQUAL 1)
     list(APPEND failures "${EXPORTS} should share one address, not: ${shown_rvas}")
 endif()
 

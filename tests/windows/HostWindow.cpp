@@ -64,3 +64,13 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs,
 void PumpFor(int ms, const std::function<void(const MSG&)>& observe) {
     PumpUntil([] { return false; }, ms, observe);
 }
+
+void PostDrag(HWND window, POINT from, POINT to, int steps) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x + (to.x - from.x) * i / steps;
+        const int y = from.y + (to.y - from.y) * i / steps;
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}

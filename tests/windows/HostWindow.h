@@ -43,3 +43,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs,
                const std::function<void(const MSG&)>& observe = {});
 // Dispatches this thread's messages for `ms` milliseconds.
 void PumpFor(int ms, const std::function<void(const MSG&)>& observe = {});
+// Posts a left-button drag to `window`, in its client coordinates: the press at `from`, `steps`
+// moves with the button held in equal parts up to `to`, and the release there. Pump to run it.
+void PostDrag(HWND window, POINT from, POINT to, int steps = 3);
