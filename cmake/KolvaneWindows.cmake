@@ -20,3 +20,13 @@ function(kolvane_embed_images target)
     set_source_files_properties(${image_script} PROPERTIES OBJECT_DEPENDS "${images}")
     target_sources(${target} PRIVATE ${image_script})
 endfunction()
+
+# kolvane_windows_module(<target> [<exports .def>]): a plug-in DLL of any format carries the
+# editor images and, given a .def file, exports what it lists undecorated. The runtime is
+# linked in statically, as for every program here.
+function(kolvane_windows_module target)
+    if(ARGC GREATER 1)
+        target_sources(${target} PRIVATE ${ARGV1})
+    endif()
+    kolvane_embed_images(${target})
+endfunction()

@@ -1,9 +1,9 @@
 // Construction, base hook bodies, editor binding and channel records of a plug-in instance.
 #include "IPluginBase.h"
 
+#include "EditorBinding.h"
 #include "FixedText.h"
 #include "FloatMode.h"
-#include "IGraphics.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -33,11 +33,6 @@ template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, i
         channel.scratch.assign(static_cast<size_t>(frames), 0.0);
         *channel.pointerSlot = channel.scratch.data();
     }
-}
-// The editor as the framework drives it. Calls, and the deletion, go through the binding: made
-// through IGraphics they would need the editor library's type information in every program.
-IEditorBinding* Binding(IGraphics* editor) {
-    return editor;
 }
 
 // The host of an instance built without one: it hears nothing and answers nothing.

@@ -365,7 +365,12 @@ private:
     int32_t StageHeaderedBank(const void* bytes, int32_t count, IStateChunk* copy,
                               StagedBank* bank) const;
 
-    // Processing (IPluginBaseProcess.cpp), audio thread, stateLock held.
+    // Processing (IPluginBaseProcess.cpp), audio thread. ProcessBlock asks the host for MIDI,
+    // takes the lock's audio entry, queues `midi`, checks the host's arrays and runs `render`
+    // when the block can be rendered; the rest run with stateLock held.
+    template <typename Sample, typename Render>
+    void ProcessBlock(Sample** inputs, Sample** outputs, int frames, const MidiMessage* midi,
+                      int midiCount, Render&& render);
     void AskForMidi();
     bool PrepareBlock(int frames, bool outputsUsable);
     void EnsureScratchFrames(int frames);

@@ -1,10 +1,9 @@
 // The core's lifecycle, parameter, program and editor operations: what every face calls.
 #include "IPluginBase.h"
 
+#include "EditorBinding.h"
 #include "FixedText.h"
 #include "FloatMode.h"
-#include "IEditorBinding.h"
-#include "IGraphics.h"
 
 #include <cmath>
 
@@ -12,9 +11,6 @@ namespace {
 // Below this the engine's fastest smoothing steps (1000 per second) overshoot and diverge.
 constexpr double kMinSampleRate = 1000.0;
 
-IEditorBinding* Binding(IGraphics* editor) {
-    return editor;
-}
 } // namespace
 
 void IPluginBase::Open() {
@@ -151,19 +147,25 @@ void IPluginBase::EditorSize(int* width, int* height) const {
     if (height) *height = h;
 }
 
+// The window is made, painted and taken down without stateLock: what it shows are the
+// controls' atomics, and no other thread may wait while a window opens or its thread ends.
 void* IPluginBase::OpenEditor(void* parent, bool hostRunsEvents) {
     if (!editor) return nullptr;
-    LockGuard hold(stateLock);
     Binding(editor)->SetHostRunsEvents(hostRunsEvents);
     void* window = Binding(editor)->OpenEditorWindow(parent);
-    if (window) EditorOpened();
+    if (window) {
+        LockGuard hold(stateLock);
+        EditorOpened();
+    }
     return window;
 }
 
 void IPluginBase::CloseEditor() {
     if (!editor) return;
-    LockGuard hold(stateLock);
-    EditorClosing();
+    {
+        LockGuard hold(stateLock);
+        EditorClosing();
+    }
     Binding(editor)->CloseEditorWindow();
 }
 

@@ -21,37 +21,39 @@ bool HostArrayUsable(Sample** array, const std::vector<Channel>& channels) {
 }
 } // namespace
 
-void IPluginBase::ProcessDouble(double** inputs, double** outputs, int frames,
-                                const MidiMessage* midi, int midiCount) {
+template <typename Sample, typename Render>
+void IPluginBase::ProcessBlock(Sample** inputs, Sample** outputs, int frames,
+                               const MidiMessage* midi, int midiCount, Render&& render) {
     FloatModeScope mode; // the samples must not depend on the host's floating-point mode
     AskForMidi();
     AudioLockGuard hold(stateLock);
     QueueMidiMessages(midi, midiCount);
-    if (!HostArrayUsable(inputs, inputChannels) ||
-        !PrepareBlock(frames, HostArrayUsable(outputs, outputChannels)))
-        return;
-    int next = 0;
-    for (InputChannel& channel : inputChannels)
-        if (channel.connected) *channel.pointerSlot = inputs[next++];
-    next = 0;
-    for (OutputChannel& channel : outputChannels)
-        if (channel.connected) *channel.pointerSlot = outputs[next++];
-    double** in = inputPointers.empty() ? nullptr : inputPointers.data();
-    RenderBlock(in, outputPointers.data(), frames);
+    if (HostArrayUsable(inputs, inputChannels) &&
+        PrepareBlock(frames, HostArrayUsable(outputs, outputChannels)))
+        render();
+}
+
+void IPluginBase::ProcessDouble(double** inputs, double** outputs, int frames,
+                                const MidiMessage* midi, int midiCount) {
+    ProcessBlock(inputs, outputs, frames, midi, midiCount, [&] {
+        int next = 0;
+        for (InputChannel& channel : inputChannels)
+            if (channel.connected) *channel.pointerSlot = inputs[next++];
+        next = 0;
+        for (OutputChannel& channel : outputChannels)
+            if (channel.connected) *channel.pointerSlot = outputs[next++];
+        double** in = inputPointers.empty() ? nullptr : inputPointers.data();
+        RenderBlock(in, outputPointers.data(), frames);
+    });
 }
 
 void IPluginBase::ProcessFloat(float** inputs, float** outputs, int frames, const MidiMessage* midi,
                                int midiCount, bool accumulate) {
-    FloatModeScope mode;
-    AskForMidi();
-    AudioLockGuard hold(stateLock);
-    QueueMidiMessages(midi, midiCount);
-    if (!HostArrayUsable(inputs, inputChannels) ||
-        !PrepareBlock(frames, HostArrayUsable(outputs, outputChannels)))
-        return;
-    AttachFloatBuffers(inputs, outputs, frames);
-    RenderIntoScratch(frames);
-    CopyScratchToHost(frames, accumulate);
+    ProcessBlock(inputs, outputs, frames, midi, midiCount, [&] {
+        AttachFloatBuffers(inputs, outputs, frames);
+        RenderIntoScratch(frames);
+        CopyScratchToHost(frames, accumulate);
+    });
 }
 
 void IPluginBase::QueueMidiMessages(const MidiMessage* messages, int count) {

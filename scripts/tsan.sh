@@ -21,7 +21,7 @@ cmake --build "$build" -j"$(nproc)" --target stress_test window_tests editor_cor
 status=0
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 KOLVANE_STRESS_SECONDS=${1:-10} xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" -R '^robustness\.Stress$|^window\.|Concurrency|DriftGenerator|RecursiveLock|ChunkLoad|AudioPath|^lv2\.ui\.|^clap\.editor\.|^vst3\..*Vst3Editor' \
+    ctest --test-dir "$build" -R '^robustness\.Stress$|^x11\.|Concurrency|DriftGenerator|RecursiveLock|ChunkLoad|AudioPath|^lv2\.ui\.|^clap\.editor\.|^vst3\..*Vst3Editor' \
     --output-on-failure --verbose >"$build/tsan.log" 2>&1 || status=$?
 grep -E 'stress, |WARNING: ThreadSanitizer|SUMMARY|tests passed|tests failed' "$build/tsan.log"
 [ "$status" -eq 0 ] || echo "ThreadSanitizer run FAILED, full log in $build/tsan.log"

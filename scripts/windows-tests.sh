@@ -72,7 +72,7 @@ cmake --build "$linux_build" --target kolvane_render_compare --parallel "$jobs"
 exec 8>&-
 
 sh "$root/scripts/windows-build.sh" "$arch" \
-    -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/windows/kolvane_render_compare"
+    -DKOLVANE_LINUX_RENDER_COMPARE="$linux_build/tests/win32/kolvane_render_compare"
 log "built in $(($(date +%s) - start)) s"
 
 rc=0

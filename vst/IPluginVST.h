@@ -35,10 +35,10 @@ public:
     void SetLatencySamples(int samples) override;
 
     // The dispatcher and the five callbacks installed in the AEffect: each translates its call
-    // onto the core. The dispatcher runs each opcode under stateLock, except effSetChunk and
-    // effGetParamDisplay (the core takes the lock for what needs it) and effClose (waits for
-    // calls in flight, then deletes without it). The process callbacks and the parameter
-    // callbacks leave the lock to the core.
+    // onto the core. The dispatcher runs each opcode under stateLock, except effSetChunk,
+    // effGetParamDisplay, effEditOpen and effEditClose (the core takes the lock for what needs
+    // it) and effClose (waits for calls in flight, then deletes without it). The process callbacks
+    // and the parameter callbacks leave the lock to the core.
     static VstIntPtr VSTCALLBACK VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                                VstIntPtr value, void* ptr, float opt);
     static void VSTCALLBACK EntryProcessAccumulating(AEffect* effect, float** inputs,

@@ -1,4 +1,4 @@
-// The dispatcher: one small case per host command or query, each but effSetChunk under stateLock.
+// The dispatcher: one small case per host command or query, each a translation onto the core.
 #include "IPluginVST.h"
 
 #include "FloatMode.h"
@@ -48,6 +48,8 @@ VstIntPtr VSTCALLBACK IPluginVST::VSTDispatcher(AEffect* effect, VstInt32 opcode
     // A chunk load reads the host's bytes first and takes the lock only to apply them.
     if (opcode == effSetChunk) return plugin->SetChunk(index, value, ptr);
     if (opcode == effGetParamDisplay) return plugin->ParamDisplay(index, ptr);
+    // The editor's window opens and closes without the lock; the core takes it for the hooks.
+    if (opcode == effEditOpen || opcode == effEditClose) return plugin->DispatchEditor(opcode, ptr);
     LockGuard hold(plugin->stateLock);
     return plugin->Dispatch(opcode, index, value, ptr, opt);
 }
@@ -78,8 +80,6 @@ VstIntPtr IPluginVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         SetActive(value != 0);
         return 0;
     case effEditGetRect:
-    case effEditOpen:
-    case effEditClose:
         return DispatchEditor(opcode, ptr);
     case effIdentify:
         return kIdentifyAnswer;

@@ -99,10 +99,7 @@ bool VstHostServices::SendMidi(const MidiMessage* message) {
     event.midiData[0] = static_cast<char>(message->status);
     event.midiData[1] = static_cast<char>(message->data1);
     event.midiData[2] = static_cast<char>(message->data2);
-    VstEvents events = {};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return CallHost(audioMasterProcessEvents, 0, 0, &events) == 1;
+    return SendEvent(reinterpret_cast<VstEvent*>(&event));
 }
 
 bool VstHostServices::SendSysEx(const SysExMessage* message) {
@@ -113,8 +110,12 @@ bool VstHostServices::SendSysEx(const SysExMessage* message) {
     event.deltaFrames = message->offset;
     event.dumpBytes = message->size;
     event.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(message->data));
+    return SendEvent(reinterpret_cast<VstEvent*>(&event));
+}
+
+bool VstHostServices::SendEvent(VstEvent* event) {
     VstEvents events = {};
     events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    events.events[0] = event;
     return CallHost(audioMasterProcessEvents, 0, 0, &events) == 1;
 }

@@ -26,6 +26,9 @@ public:
     bool SendSysEx(const SysExMessage* message) override;
 
 private:
+    // One event to the host's audioMasterProcessEvents; true when it took it.
+    bool SendEvent(VstEvent* event);
+
     audioMasterCallback callback;
     AEffect* effect;
 };

@@ -1,5 +1,5 @@
 // The LV2 face's run allocates nothing: port changes, MIDI and rendering, block after block.
-#include "../robustness/AllocationCounter.h"
+#include "AllocationCounter.h"
 #include "Lv2Host.h"
 
 #include "ParamId.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MidiEvents.h"
-#include "../module/TestHost.h"
+#include "TestHost.h"
 #include "Lv2Host.h"
 
 #include "IPluginVST.h"

@@ -2,7 +2,7 @@
 // touch, port events moving its controls; with and without instance access.
 #include <gtest/gtest.h>
 
-#include "../window/XTestSession.h"
+#include "XTestSession.h"
 #include "Lv2Host.h"
 
 #include "ParamId.h"

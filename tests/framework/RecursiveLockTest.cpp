@@ -87,6 +87,19 @@ TEST(RecursiveLock, AWaitingProcessCallGoesBeforeEveryOtherThread) {
     lock.Leave();
 }
 
+// With `audio` waiting for `lock`, held by this thread, a host thread asks for it too; then the
+// lock is left, and both threads are joined. The host thread adds 'h' to `order`.
+void ReleaseToAudioAndHost(RecursiveLock& lock, std::string& order, std::thread& audio) {
+    std::thread host([&] {
+        LockGuard hold(lock);
+        order += 'h';
+    });
+    Pause();
+    lock.Leave();
+    audio.join();
+    host.join();
+}
+
 TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
     RecursiveLock lock;
     std::string order;
@@ -111,14 +124,7 @@ TEST(RecursiveLock, TheAudioThreadReentersAndEntersAheadBetweenItsBlocks) {
     lock.Enter(); // hold again, so that both threads below must wait
     blockDone = false;
     Pause(); // the audio thread's event delivery waits now
-    std::thread host([&] {
-        LockGuard hold(lock);
-        order += 'h';
-    });
-    Pause();
-    lock.Leave();
-    audio.join();
-    host.join();
+    ReleaseToAudioAndHost(lock, order, audio);
     EXPECT_EQ(order, "aeh") << "the audio thread's own host calls should go before other threads";
 }
 
@@ -136,14 +142,7 @@ TEST(RecursiveLock, AThreadMarkedForAudioEntersAheadBeforeItsFirstProcessCall) {
     while (!marked.load())
         std::this_thread::yield();
     Pause(); // the automation entry waits now
-    std::thread host([&] {
-        LockGuard hold(lock);
-        order += 'h';
-    });
-    Pause();
-    lock.Leave();
-    audio.join();
-    host.join();
+    ReleaseToAudioAndHost(lock, order, audio);
     EXPECT_EQ(order, "ah") << "the marked audio thread should enter before the host thread";
 }
 
