@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 // Stands for "no value given" in a preset definition; such a parameter keeps its current value.
@@ -14,6 +13,7 @@ constexpr const char* kUserPresetName = "user preset";
 // A program's values take a few hundred bytes and an instance has many slots: stored at their
 // size, growing in small steps, rather than in the page a chunk's default growth would give.
 constexpr int32_t kSlotGrowth = 64;
+constexpr int kValueBytes = 8; // a value is stored as one double
 
 // Replaces a slot's values with `values`, in storage of their size.
 void StoreValues(IStateChunk& state, const IStateChunk& values) {
@@ -48,18 +48,22 @@ void IPluginBase::FillEmptyPresets(const char* name, int count) {
 void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* pairs) {
     int index = FirstFreePresetSlot();
     if (index < 0) return;
+    // Every instance defines its programs while it is built: the state is sized once and
+    // written in place, the current values first and each given value over its own.
+    IStateChunk state(kSlotGrowth);
+    if (!state.Resize(ParamCount() * kValueBytes)) return;
+    for (int i = 0; i < ParamCount(); ++i)
+        state.WriteDouble(i * kValueBytes, params[static_cast<size_t>(i)].Value());
+    for (int n = 0; pairs && n < count; ++n) {
+        const int param = pairs[n].index;
+        if (param < 0 || param >= ParamCount()) continue;
+        const double v = pairs[n].value;
+        state.WriteDouble(param * kValueBytes,
+                          v == kUnsetPresetValue ? params[static_cast<size_t>(param)].Value() : v);
+    }
     IPresetSlot& slot = presets[static_cast<size_t>(index)];
     slot.initialized = true;
     CopyFixedText(slot.name, kPresetNameSize, name);
-    std::vector<double> values(static_cast<size_t>(ParamCount()), kUnsetPresetValue);
-    for (int n = 0; pairs && n < count; ++n) {
-        if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
-    }
-    IStateChunk state(kSlotGrowth);
-    for (int i = 0; i < ParamCount(); ++i) {
-        double v = values[static_cast<size_t>(i)];
-        state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
-    }
     slot.state.Swap(state);
 }
 

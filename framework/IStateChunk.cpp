@@ -18,6 +18,20 @@ int64_t AllocationFor(int64_t size, int64_t granularity) {
     slack = std::min(std::max(slack, kPage), kMaxSlack);
     return (size + slack + kAllocatorOverhead) / kPage * kPage - kAllocatorOverhead;
 }
+
+// Scalars are stored byte by byte, least significant first, straight into the storage: a program
+// state is dozens of them, and a copy call per scalar cost more than the bytes themselves.
+void StoreLittleEndian(uint8_t* out, uint64_t bits, int count) {
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+uint64_t LoadLittleEndian(const uint8_t* in, int count) {
+    uint64_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return bits;
+}
 } // namespace
 
 IStateChunk::IStateChunk(int32_t growthStep) : granularity(growthStep) {}
@@ -63,20 +77,29 @@ bool IStateChunk::Append(const void* bytes, int32_t count) {
 }
 
 bool IStateChunk::AppendInt32(int32_t value) {
-    uint32_t bits = static_cast<uint32_t>(value);
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return Append(bytes, 4);
+    return AppendLittleEndian(static_cast<uint32_t>(value), 4);
 }
 
 bool IStateChunk::AppendDouble(double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return Append(bytes, 8);
+    return AppendLittleEndian(bits, 8);
+}
+
+bool IStateChunk::WriteDouble(int32_t pos, double value) {
+    if (pos < 0 || int64_t{pos} + 8 > used) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    StoreLittleEndian(data + pos, bits, 8);
+    return true;
+}
+
+bool IStateChunk::AppendLittleEndian(uint64_t bits, int32_t count) {
+    if (count > std::numeric_limits<int32_t>::max() - used) return false;
+    if (!Reserve(used + count, false)) return false;
+    StoreLittleEndian(data + used, bits, count);
+    used += count;
+    return true;
 }
 
 bool IStateChunk::AppendByte(uint8_t value) {
@@ -91,25 +114,16 @@ int32_t IStateChunk::Read(void* out, int32_t count, int32_t pos) const {
 }
 
 int32_t IStateChunk::ReadInt32(int32_t* out, int32_t pos) const {
-    uint8_t bytes[4];
-    int32_t next = Read(bytes, 4, pos);
-    if (next < 0 || !out) return -1;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    *out = static_cast<int32_t>(bits);
-    return next;
+    if (pos < 0 || int64_t{pos} + 4 > used || !out) return -1;
+    *out = static_cast<int32_t>(static_cast<uint32_t>(LoadLittleEndian(data + pos, 4)));
+    return pos + 4;
 }
 
 int32_t IStateChunk::ReadDouble(double* out, int32_t pos) const {
-    uint8_t bytes[8];
-    int32_t next = Read(bytes, 8, pos);
-    if (next < 0 || !out) return -1;
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    if (pos < 0 || int64_t{pos} + 8 > used || !out) return -1;
+    uint64_t bits = LoadLittleEndian(data + pos, 8);
     std::memcpy(out, &bits, sizeof bits);
-    return next;
+    return pos + 8;
 }
 
 void IStateChunk::Clear() {

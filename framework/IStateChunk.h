@@ -17,6 +17,8 @@ public:
     bool AppendInt32(int32_t value);
     bool AppendDouble(double value);
     bool AppendByte(uint8_t value);
+    // Overwrites the 8 bytes at pos; false (and changes nothing) unless they lie within Size().
+    bool WriteDouble(int32_t pos, double value);
 
     // Reads count bytes at pos into out; returns the position after them, or -1 when pos is
     // negative or fewer than count bytes remain (nothing is delivered then).
@@ -35,6 +37,7 @@ public:
 
 private:
     bool Reserve(int32_t size, bool allowShrink);
+    bool AppendLittleEndian(uint64_t bits, int32_t count);
 
     uint8_t* data = nullptr;
     int32_t allocated = 0;
