@@ -50,13 +50,14 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     if (index < 0) return;
     // Every instance defines its programs while it is built: the state is sized once and
     // written in place, the current values first and each given value over its own.
+    const int paramCount = ParamCount();
     IStateChunk state(kSlotGrowth);
-    if (!state.Resize(ParamCount() * kValueBytes)) return;
-    for (int i = 0; i < ParamCount(); ++i)
+    if (!state.Resize(paramCount * kValueBytes)) return;
+    for (int i = 0; i < paramCount; ++i)
         state.WriteDouble(i * kValueBytes, params[static_cast<size_t>(i)].Value());
     for (int n = 0; pairs && n < count; ++n) {
         const int param = pairs[n].index;
-        if (param < 0 || param >= ParamCount()) continue;
+        if (param < 0 || param >= paramCount) continue;
         const double v = pairs[n].value;
         state.WriteDouble(param * kValueBytes,
                           v == kUnsetPresetValue ? params[static_cast<size_t>(param)].Value() : v);

@@ -37,7 +37,7 @@ public:
 
 private:
     bool Reserve(int32_t size, bool allowShrink);
-    bool AppendLittleEndian(uint64_t bits, int32_t count);
+    bool GrowBy(int32_t count); // adds count bytes at the end, left for the caller to write
 
     uint8_t* data = nullptr;
     int32_t allocated = 0;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   const_cast<uint8_t*>(data + 1));
     host.CheckParameters();
     host.PlayChord();
-    host.RenderChecked(4);
+    host.RenderChecked(3); // each of the three process callbacks once
     SaveAndReload(host, index);
     host.CheckParameters();
     host.RenderChecked(1);
