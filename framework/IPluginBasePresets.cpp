@@ -68,6 +68,15 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     slot.state.Swap(state);
 }
 
+void IPluginBase::DefinePreset(const char* name, const IStateChunk& values) {
+    int index = FirstFreePresetSlot();
+    if (index < 0 || values.Size() != ParamCount() * kValueBytes) return;
+    IPresetSlot& slot = presets[static_cast<size_t>(index)];
+    slot.initialized = true;
+    CopyFixedText(slot.name, kPresetNameSize, name);
+    StoreValues(slot.state, values);
+}
+
 bool IPluginBase::SelectPreset(int index) {
     if (index < 0 || index >= PresetCount()) return false;
     IPresetSlot& slot = presets[static_cast<size_t>(index)];
