@@ -24,8 +24,9 @@ public:
     // Full-velocity notes from the bottom to the top of the keyboard, so extreme settings are
     // heard at extreme pitches.
     void PlayChord();
-    // Renders blocks through the three process callbacks in turn; aborts on a non-finite sample.
-    void RenderChecked(int blocks);
+    // Renders blocks through the three process callbacks in turn (float, double, accumulating),
+    // starting with callback `first`; aborts on a non-finite sample.
+    void RenderChecked(int blocks, int first = 0);
     // Aborts unless every parameter reads back finite and within [0, 1].
     void CheckParameters();
 

@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   const_cast<uint8_t*>(data + 1));
     host.CheckParameters();
     host.PlayChord();
-    host.RenderChecked(3); // each of the three process callbacks once
+    // The loaded state plays through each process callback once: two blocks before it is saved
+    // and loaded again, the third after, as the same sound goes on.
+    host.RenderChecked(2);
     SaveAndReload(host, index);
     host.CheckParameters();
-    host.RenderChecked(1);
+    host.RenderChecked(1, 2);
     return 0;
 }
