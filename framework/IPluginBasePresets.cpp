@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 // Stands for "no value given" in a preset definition; such a parameter keeps its current value.
@@ -48,23 +49,18 @@ void IPluginBase::FillEmptyPresets(const char* name, int count) {
 void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* pairs) {
     int index = FirstFreePresetSlot();
     if (index < 0) return;
-    // Every instance defines its programs while it is built: the state is sized once and
-    // written in place, the current values first and each given value over its own.
-    const int paramCount = ParamCount();
-    IStateChunk state(kSlotGrowth);
-    if (!state.Resize(paramCount * kValueBytes)) return;
-    for (int i = 0; i < paramCount; ++i)
-        state.WriteDouble(i * kValueBytes, params[static_cast<size_t>(i)].Value());
-    for (int n = 0; pairs && n < count; ++n) {
-        const int param = pairs[n].index;
-        if (param < 0 || param >= paramCount) continue;
-        const double v = pairs[n].value;
-        state.WriteDouble(param * kValueBytes,
-                          v == kUnsetPresetValue ? params[static_cast<size_t>(param)].Value() : v);
-    }
     IPresetSlot& slot = presets[static_cast<size_t>(index)];
     slot.initialized = true;
     CopyFixedText(slot.name, kPresetNameSize, name);
+    std::vector<double> values(static_cast<size_t>(ParamCount()), kUnsetPresetValue);
+    for (int n = 0; pairs && n < count; ++n) {
+        if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
+    }
+    IStateChunk state(kSlotGrowth);
+    for (int i = 0; i < ParamCount(); ++i) {
+        double v = values[static_cast<size_t>(i)];
+        state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
+    }
     slot.state.Swap(state);
 }
 

@@ -103,12 +103,6 @@ bool IStateChunk::AppendDouble(double value) {
     return true;
 }
 
-bool IStateChunk::WriteDouble(int32_t pos, double value) {
-    if (pos < 0 || int64_t{pos} + 8 > used) return false;
-    Store64(data + pos, DoubleBits(value));
-    return true;
-}
-
 bool IStateChunk::GrowBy(int32_t count) {
     if (count > std::numeric_limits<int32_t>::max() - used) return false;
     if (!Reserve(used + count, false)) return false;

@@ -17,8 +17,6 @@ public:
     bool AppendInt32(int32_t value);
     bool AppendDouble(double value);
     bool AppendByte(uint8_t value);
-    // Overwrites the 8 bytes at pos; false (and changes nothing) unless they lie within Size().
-    bool WriteDouble(int32_t pos, double value);
 
     // Reads count bytes at pos into out; returns the position after them, or -1 when pos is
     // negative or fewer than count bytes remain (nothing is delivered then).
