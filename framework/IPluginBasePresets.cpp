@@ -24,8 +24,9 @@ void StoreValues(IStateChunk& state, const IStateChunk& values) {
 } // namespace
 
 int IPluginBase::FirstFreePresetSlot() const {
-    for (int i = 0; i < PresetCount(); ++i) {
-        if (!Preset(i)->initialized) return i;
+    // Straight over the slots: every program an instance defines while it is built asks this.
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (!presets[i].initialized) return static_cast<int>(i);
     }
     return -1;
 }
