@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int block = 0; block < kMaxBlocks && input.Remaining() > 0; ++block) {
         FuzzEventList list(input, kMaxEventsPerList);
         host.Dispatch(effProcessEvents, 0, 0, list.Events());
-        host.RenderChecked(1, block); // the lists reach each process callback in turn
+        host.RenderChecked(1);
     }
     host.RenderChecked(3); // releases and late messages play out
     return 0;

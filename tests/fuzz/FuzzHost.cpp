@@ -65,13 +65,13 @@ void FuzzHost::PlayChord() {
         SendMidi(0, 0x90, note, 127);
 }
 
-void FuzzHost::RenderChecked(int blocks, int first) {
+void FuzzHost::RenderChecked(int blocks) {
     float floats[2][kBlockFrames] = {};
     double doubles[2][kBlockFrames] = {};
     float* floatOutputs[2] = {floats[0], floats[1]};
     double* doubleOutputs[2] = {doubles[0], doubles[1]};
-    for (int block = first; block < first + blocks; ++block) {
-        switch (block % 3) {
+    for (int block = 0; block < blocks; ++block) {
+        switch (blocksRendered++ % 3) {
         case 0:
             effect->processReplacing(effect, nullptr, floatOutputs, kBlockFrames);
             CheckFinite(floats);

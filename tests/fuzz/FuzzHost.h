@@ -25,10 +25,13 @@ public:
     // heard at extreme pitches.
     void PlayChord();
     // Renders blocks through the three process callbacks in turn (float, double, accumulating),
-    // starting with callback `first`; aborts on a non-finite sample.
-    void RenderChecked(int blocks, int first = 0);
+    // the turn going on from the instance's previous block; aborts on a non-finite sample.
+    void RenderChecked(int blocks);
     // Aborts unless every parameter reads back finite and within [0, 1].
     void CheckParameters();
 
     AEffect* effect = nullptr;
+
+private:
+    int blocksRendered = 0;
 };

@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.RenderChecked(2);
     SaveAndReload(host, index);
     host.CheckParameters();
-    host.RenderChecked(1, 2);
+    host.RenderChecked(1);
     return 0;
 }
