@@ -374,8 +374,11 @@ private:
     void AskForMidi();
     bool PrepareBlock(int frames, bool outputsUsable);
     void EnsureScratchFrames(int frames);
+    // The host's double buffers stand in the connected channels' entries; float ones are
+    // copied into (inputs) or rendered into (outputs) the channels' scratch.
+    void AttachDoubleBuffers(double** inputs, double** outputs);
     void AttachFloatBuffers(float** inputs, float** outputs, int frames);
-    void RenderIntoScratch(int frames);
+    void RenderChannels(int frames);
     void CopyScratchToHost(int frames, bool accumulate);
 
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one
