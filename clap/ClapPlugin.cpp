@@ -51,8 +51,7 @@ ClapPlugin::ClapPlugin(const clap_host* clapHost, const clap_plugin_descriptor* 
     record = kRecordFunctions;
     record.desc = descriptor;
     record.plugin_data = this;
-    LockGuard hold(CreationLock());
-    core = CreatePluginInstance(*this);
+    core = BuildPluginInstance(*this);
 }
 
 ClapPlugin::~ClapPlugin() {

@@ -22,10 +22,7 @@ bool Offer(Vst3Component* self, const char* asked, void** object) {
 }
 } // namespace
 
-Vst3Component::Vst3Component() {
-    LockGuard hold(CreationLock());
-    core = CreatePluginInstance(*this);
-}
+Vst3Component::Vst3Component() : core(BuildPluginInstance(*this)) {}
 
 Vst3Component::~Vst3Component() {
     // The last reference is gone, so no call of the host's is in flight.
