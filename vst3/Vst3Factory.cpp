@@ -1,6 +1,7 @@
 // The factory's class listing and instance creation.
 #include "Vst3Factory.h"
 
+#include "FixedText.h"
 #include "Vst3Component.h"
 #include "Vst3Names.h"
 #include "Vst3Text.h"
@@ -15,10 +16,15 @@ constexpr uint32_t kDistributable = 1 << 0;
 constexpr uint32_t kClassFlags = 0;
 static_assert((kClassFlags & kDistributable) == 0);
 
+// A text into one of a record's fixed char fields, always terminated.
+template <size_t Size> void CopyField(char (&field)[Size], const char* text) {
+    CopyFixedText(field, static_cast<int>(Size), text);
+}
+
 template <typename Info> void FillCommon(Info* info) {
     std::memcpy(info->cid, kolvane_vst3::kProcessorClassId.bytes, sizeof info->cid);
     info->cardinality = vst3::kManyInstances;
-    CopyAscii(kAudioModuleClass, info->category, sizeof info->category);
+    CopyField(info->category, kAudioModuleClass);
 }
 } // namespace
 
@@ -41,8 +47,8 @@ vst3::tresult VST3_API Vst3Factory::queryInterface(const char* asked, void** obj
 vst3::tresult VST3_API Vst3Factory::getFactoryInfo(vst3::PFactoryInfo* info) {
     if (!info) return vst3::kInvalidArgument;
     *info = {};
-    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
-    CopyAscii(kolvane_vst3::kUrl, info->url, sizeof info->url);
+    CopyField(info->vendor, kolvane_vst3::kVendor);
+    CopyField(info->url, kolvane_vst3::kUrl);
     info->flags = vst3::kFactoryUnicode;
     return vst3::kResultOk;
 }
@@ -51,7 +57,7 @@ vst3::tresult VST3_API Vst3Factory::getClassInfo(int32_t index, vst3::PClassInfo
     if (!info || index != 0) return vst3::kInvalidArgument;
     *info = {};
     FillCommon(info);
-    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    CopyField(info->name, kolvane_vst3::kName);
     return vst3::kResultOk;
 }
 
@@ -59,12 +65,12 @@ vst3::tresult VST3_API Vst3Factory::getClassInfo2(int32_t index, vst3::PClassInf
     if (!info || index != 0) return vst3::kInvalidArgument;
     *info = {};
     FillCommon(info);
-    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    CopyField(info->name, kolvane_vst3::kName);
     info->classFlags = kClassFlags;
-    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
-    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
-    CopyAscii(kolvane_vst3::kVersion, info->version, sizeof info->version);
-    CopyAscii(kolvane_vst3::kSdkVersion, info->sdkVersion, sizeof info->sdkVersion);
+    CopyField(info->subCategories, kolvane_vst3::kSubCategories);
+    CopyField(info->vendor, kolvane_vst3::kVendor);
+    CopyField(info->version, kolvane_vst3::kVersion);
+    CopyField(info->sdkVersion, kolvane_vst3::kSdkVersion);
     return vst3::kResultOk;
 }
 
@@ -74,7 +80,7 @@ vst3::tresult VST3_API Vst3Factory::getClassInfoUnicode(int32_t index, vst3::PCl
     FillCommon(info);
     CopyToUtf16(kolvane_vst3::kName, info->name, 64);
     info->classFlags = kClassFlags;
-    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
+    CopyField(info->subCategories, kolvane_vst3::kSubCategories);
     CopyToUtf16(kolvane_vst3::kVendor, info->vendor, 64);
     CopyToUtf16(kolvane_vst3::kVersion, info->version, 64);
     CopyToUtf16(kolvane_vst3::kSdkVersion, info->sdkVersion, 64);
