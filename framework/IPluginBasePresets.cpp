@@ -32,16 +32,19 @@ int IPluginBase::FirstFreePresetSlot() const {
 }
 
 void IPluginBase::FillEmptyPresets(const char* name, int count) {
-    // Every slot filled takes the current values: they are serialized once, and the free slots
-    // are found in one pass.
+    // Every slot filled takes the current values and the same name: both are made once, and the
+    // free slots are found in one pass.
     IStateChunk values(kSlotGrowth);
     SerializeParams(&values);
+    char slotName[kPresetNameSize];
+    CopyFixedText(slotName, kPresetNameSize, name ? name : "Empty");
+    const size_t nameBytes = std::strlen(slotName) + 1;
     int filled = 0;
     for (IPresetSlot& slot : presets) {
         if (filled == count) break;
         if (slot.initialized) continue;
         slot.initialized = true;
-        CopyFixedText(slot.name, kPresetNameSize, name ? name : "Empty");
+        std::memcpy(slot.name, slotName, nameBytes);
         StoreValues(slot.state, values);
         ++filled;
     }
