@@ -13,7 +13,7 @@ VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-// One check per channel and block: a check per sample took a tenth of each input's time.
+// One check per block: a check per sample took about a twentieth of each input's time.
 template <typename Sample> void CheckFinite(const Sample (&samples)[2][FuzzHost::kBlockFrames]) {
     bool finite = true;
     for (const auto& channel : samples) {
