@@ -11,14 +11,11 @@ namespace {
 // Stands for "no value given" in a preset definition; such a parameter keeps its current value.
 constexpr double kUnsetPresetValue = 9.999e-08;
 constexpr const char* kUserPresetName = "user preset";
-// A program's values take a few hundred bytes and an instance has many slots: stored at their
-// size, growing in small steps, rather than in the page a chunk's default growth would give.
-constexpr int32_t kSlotGrowth = 64;
 constexpr int kValueBytes = 8; // a value is stored as one double
 
 // Replaces a slot's values with `values`, in storage of their size.
 void StoreValues(IStateChunk& state, const IStateChunk& values) {
-    IStateChunk compact(kSlotGrowth);
+    IStateChunk compact(kPresetStateGrowth);
     if (compact.Append(values.Data(), values.Size())) state.Swap(compact);
 }
 } // namespace
@@ -34,7 +31,7 @@ int IPluginBase::FirstFreePresetSlot() const {
 void IPluginBase::FillEmptyPresets(const char* name, int count) {
     // Every slot filled takes the current values and the same name: both are made once, and the
     // free slots are found in one pass.
-    IStateChunk values(kSlotGrowth);
+    IStateChunk values(kPresetStateGrowth);
     SerializeParams(&values);
     char slotName[kPresetNameSize];
     CopyFixedText(slotName, kPresetNameSize, name ? name : "Empty");
@@ -60,7 +57,7 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     for (int n = 0; pairs && n < count; ++n) {
         if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
     }
-    IStateChunk state(kSlotGrowth);
+    IStateChunk state(kPresetStateGrowth);
     for (int i = 0; i < ParamCount(); ++i) {
         double v = values[static_cast<size_t>(i)];
         state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
