@@ -26,7 +26,7 @@ pids=()
 for target in "${targets[@]}"; do
     # New inputs go to the working corpus in the build tree; the committed seeds stay small.
     mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 \
         -max_len="$(max_len "$target")" -len_control=0 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target/" \
