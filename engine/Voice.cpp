@@ -7,6 +7,8 @@
 #include "VoiceSteps.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 // A split partner with a negative split starts a third of a cycle in, so the pair does not
@@ -179,15 +181,24 @@ private:
     double values[kAheadSamples];
 };
 
+// A waveform as a template argument, so that a pair's per-sample choice of waveform is made
+// once per run; kRunWave reads the run's own (one the waveforms do not name).
+constexpr int32_t kRunWave = -2;
+constexpr int32_t kWaveCount = 6; // kWaveSine to kWaveNoise
+
 // The oscillators and the filter through `count` begun samples from first on: sine pairs a
 // lane per sample first, then sample by sample the other pairs as VoiceSample runs them, the
 // mix and the filter, whose chain of dependent steps overlaps the oscillators' arithmetic.
+template <int32_t W1, int32_t W2>
 void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count,
                  SampleValues<ScalarLane>* s, double* out) {
     const VoiceInputs& in = run.in;
-    SinePairAhead pair1(v.osc1, v.osc1Partner, v.osc1SplitRatio, v.osc1SplitInverse, run.wave1,
+    if (count <= 0) return;
+    const int32_t wave1 = W1 == kRunWave ? run.wave1 : W1;
+    const int32_t wave2 = W2 == kRunWave ? run.wave2 : W2;
+    SinePairAhead pair1(v.osc1, v.osc1Partner, v.osc1SplitRatio, v.osc1SplitInverse, wave1,
                         in.phaseSines);
-    SinePairAhead pair2(v.osc2, v.osc2Partner, v.osc2SplitRatio, v.osc2SplitInverse, run.wave2,
+    SinePairAhead pair2(v.osc2, v.osc2Partner, v.osc2SplitRatio, v.osc2SplitInverse, wave2,
                         in.phaseSines);
     if (pair1.Ready())
         pair1.Run(
@@ -207,13 +218,13 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
             in, first + n, values,
             [&] {
                 return pair1.Ready() ? pair1.Value(n)
-                                     : Pair<ScalarLane>(v.osc1, v.osc1Partner, run.wave1, values.f1,
+                                     : Pair<ScalarLane>(v.osc1, v.osc1Partner, wave1, values.f1,
                                                         v.osc1SplitRatio, v.osc1SplitInverse,
                                                         values.osc1SplitMix, in.dt, true);
             },
             [&] {
                 return pair2.Ready() ? pair2.Value(n)
-                                     : Pair<ScalarLane>(v.osc2, v.osc2Partner, run.wave2, values.f2,
+                                     : Pair<ScalarLane>(v.osc2, v.osc2Partner, wave2, values.f2,
                                                         v.osc2SplitRatio, v.osc2SplitInverse,
                                                         values.osc2SplitMix, in.dt, true);
             });
@@ -223,6 +234,28 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
     v.filter = filter;
 }
 
+using Finisher = void (*)(Voice&, const VoiceRun<ScalarLane>&, int, int, SampleValues<ScalarLane>*,
+                          double*);
+using FinisherRow = std::array<Finisher, kWaveCount>;
+
+template <int32_t W1, int32_t... W2>
+constexpr FinisherRow MakeFinisherRow(std::integer_sequence<int32_t, W2...>) {
+    return {FinishAhead<W1, W2>...};
+}
+template <int32_t... W1>
+constexpr std::array<FinisherRow, kWaveCount> MakeFinishers(std::integer_sequence<int32_t, W1...>) {
+    return {MakeFinisherRow<W1>(std::make_integer_sequence<int32_t, kWaveCount>{})...};
+}
+// FinishAhead for each pair of waveforms, by oscillator 1's and then oscillator 2's.
+constexpr std::array<FinisherRow, kWaveCount> kFinishers =
+    MakeFinishers(std::make_integer_sequence<int32_t, kWaveCount>{});
+
+Finisher FinisherOf(const VoiceRun<ScalarLane>& run) {
+    auto named = [](int32_t w) { return w >= 0 && w < kWaveCount; };
+    if (!named(run.wave1) || !named(run.wave2)) return FinishAhead<kRunWave, kRunWave>;
+    return kFinishers[run.wave1][run.wave2];
+}
+
 // Renders from `first` on, a stretch of begun samples at a time, and returns the sample where it
 // stopped: the run's end, or a sample whose beginning needs the filter's state. The stretches
 // are the voice's own steps in another order: the envelopes and pitches, then FM, then the
@@ -230,11 +263,12 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
 // oscillators always run (its volume output is not 0), so their sum is the filter's input.
 int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, double* out) {
     SampleValues<ScalarLane> s[kAheadSamples];
+    const Finisher finish = FinisherOf(run);
     while (first < end) {
         const int wanted = std::min(kAheadSamples, end - first);
         const int count = BeginAhead(v, run, first, first + wanted, s);
         if (run.in.fmOn) ModulateAhead(v, run, first, count, s);
-        FinishAhead(v, run, first, count, s, out);
+        finish(v, run, first, count, s, out);
         first += count;
         if (count < wanted) break;
     }
