@@ -212,6 +212,9 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
     // far as the compiler knows, and would send the filter's state through memory every sample.
     double y[kAheadSamples];
     Filter filter = v.filter;
+    // On and mixed in fully, with the shared coefficients, the filter stays so through the run
+    // and filters every begun sample: its output is then (1 - 1) x + 1 low, which is 0 x + low.
+    const bool fullyOn = in.filterG != nullptr && in.filter.enabled && filter.mix == 1.0;
     for (int n = 0; n < count; ++n) {
         SampleValues<ScalarLane>& values = s[n];
         const double x = MixPairs<ScalarLane>(
@@ -228,7 +231,12 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
                                                         v.osc2SplitRatio, v.osc2SplitInverse,
                                                         values.osc2SplitMix, in.dt, true);
             });
-        y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
+        if (fullyOn) {
+            const FilterCoefficients<ScalarLane> c{in.filterG[first + n], in.filterD[first + n]};
+            y[n] = 0.0 * x + StepFilter<ScalarLane>(filter, c, x, true);
+        } else {
+            y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
+        }
     }
     std::copy(y, y + count, out + first);
     v.filter = filter;
