@@ -93,7 +93,11 @@ template <class L>
     using Value = typename L::Value;
     constexpr int N = L::kWidth;
     if constexpr (N == 1) {
-        const double* c = odd ? kCosSeries : kSinSeries;
+        // The row is indexed, not chosen by a branch, which would miss at every quadrant.
+        const auto& row = kQuadrantSeriesTable<1>.row[odd];
+        double c[8];
+        for (int k = 0; k < 8; ++k)
+            c[k] = row[k][0];
         return Estrin8(c, z);
     } else if constexpr (N == 2) {
         const auto& row = kQuadrantSeriesTable<2>.row[L::LaneBitsSet(odd)];
