@@ -284,13 +284,30 @@ int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, d
 }
 } // namespace
 
+namespace {
+// Whether the envelope's step leaves it as it is, to the bit: in its decay, that holds for every
+// later step with the same settings, and off it holds until a note starts.
+bool Holds(const Envelope& e, const EnvelopeSettings& s, double dt) {
+    if (e.stage == kStageOff) return true;
+    if (e.stage != kStageDecay) return false;
+    Envelope next = e;
+    Advance<ScalarLane>(next, s, dt, true);
+    return ScalarLane::AsBits(next.value) == ScalarLane::AsBits(e.value);
+}
+} // namespace
+
 // One voice through a run: the per-sample set-up of the voice loop is paid once per run. Where
 // the lanes can compute sines, the samples are begun ahead so that FM's and the sine pairs' take
 // a lane per sample; the modulator never fades, and the filter's mix decides nothing a
 // beginning computes while the filter is on or at rest.
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
-    const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform,
-                                   voice.OscillatorsKeepState()};
+    const VoiceRun<ScalarLane> run{in,
+                                   voice.osc1.waveform,
+                                   voice.osc2.waveform,
+                                   voice.OscillatorsKeepState(),
+                                   Holds(voice.volumeEnvelope, in.volumeEnvelope, in.dt),
+                                   Holds(voice.modulationEnvelope, in.modulationEnvelope, in.dt),
+                                   Holds(voice.vibratoEnvelope, in.vibratoEnvelope, in.dt)};
     const bool ahead = in.modulationFactors != nullptr && !voice.modulator.crossfading &&
                        (in.filter.enabled || in.filterAtRest);
     if (ahead) first = RenderAhead(voice, run, first, end, out);

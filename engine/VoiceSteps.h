@@ -16,6 +16,12 @@ template <class L> struct VoiceRun {
     int32_t wave1;
     int32_t wave2;
     typename L::Mask oscillatorsKeepState; // Voice::OscillatorsKeepState, voice by voice
+    // Voice by voice, the envelopes whose step leaves them as they are (a decay at a value it
+    // keeps, or off): so they stay through the run, which no message interrupts, and their
+    // steps are skipped.
+    bool volumeHeld = false;
+    bool modulationHeld = false;
+    bool vibratoHeld = false;
 };
 
 // What the first steps of a sample leave for the later ones.
@@ -57,10 +63,10 @@ template <class L, class V>
     const double dt = in.dt;
     const typename L::Mask running = L::Not(IsAtRest<L>(v));
     if (!L::Any(running)) return false;
-    Advance<L>(v.volumeEnvelope, in.volumeEnvelope, dt, running);
-    Advance<L>(v.modulationEnvelope, in.modulationEnvelope, dt, running);
+    if (!run.volumeHeld) Advance<L>(v.volumeEnvelope, in.volumeEnvelope, dt, running);
+    if (!run.modulationHeld) Advance<L>(v.modulationEnvelope, in.modulationEnvelope, dt, running);
     FlushSubnormal<L>(v.modulationEnvelope.value, running);
-    Advance<L>(v.vibratoEnvelope, in.vibratoEnvelope, dt, running);
+    if (!run.vibratoHeld) Advance<L>(v.vibratoEnvelope, in.vibratoEnvelope, dt, running);
     s.volumeOutput =
         EnvelopeOutput<L>(v.velocity, in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
     s.on = running & L::Not((s.volumeOutput == 0.0) & (v.filter.low == 0.0));
