@@ -210,8 +210,13 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
             [&](int n) { return s[n].f2; }, [&](int n) { return s[n].osc2SplitMix; });
     // The outputs go to a local array first: a store through `out` could change the voice, as
     // far as the compiler knows, and would send the filter's state through memory every sample.
+    // The oscillators and the filter are kept in locals for the same reason.
     double y[kAheadSamples];
     Filter filter = v.filter;
+    Oscillator osc1 = v.osc1, osc1Partner = v.osc1Partner;
+    Oscillator osc2 = v.osc2, osc2Partner = v.osc2Partner;
+    const double split1[] = {v.osc1SplitRatio, v.osc1SplitInverse};
+    const double split2[] = {v.osc2SplitRatio, v.osc2SplitInverse};
     // On and mixed in fully, with the shared coefficients, the filter stays so through the run
     // and filters every begun sample: its output is then (1 - 1) x + 1 low, which is 0 x + low.
     const bool fullyOn = in.filterG != nullptr && in.filter.enabled && filter.mix == 1.0;
@@ -221,15 +226,15 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
             in, first + n, values,
             [&] {
                 return pair1.Ready() ? pair1.Value(n)
-                                     : Pair<ScalarLane>(v.osc1, v.osc1Partner, wave1, values.f1,
-                                                        v.osc1SplitRatio, v.osc1SplitInverse,
-                                                        values.osc1SplitMix, in.dt, true);
+                                     : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1,
+                                                        split1[0], split1[1], values.osc1SplitMix,
+                                                        in.dt, true);
             },
             [&] {
                 return pair2.Ready() ? pair2.Value(n)
-                                     : Pair<ScalarLane>(v.osc2, v.osc2Partner, wave2, values.f2,
-                                                        v.osc2SplitRatio, v.osc2SplitInverse,
-                                                        values.osc2SplitMix, in.dt, true);
+                                     : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2,
+                                                        split2[0], split2[1], values.osc2SplitMix,
+                                                        in.dt, true);
             });
         if (fullyOn) {
             const FilterCoefficients<ScalarLane> c{in.filterG[first + n], in.filterD[first + n]};
@@ -240,6 +245,10 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
     }
     std::copy(y, y + count, out + first);
     v.filter = filter;
+    v.osc1 = osc1;
+    v.osc1Partner = osc1Partner;
+    v.osc2 = osc2;
+    v.osc2Partner = osc2Partner;
 }
 
 using Finisher = void (*)(Voice&, const VoiceRun<ScalarLane>&, int, int, SampleValues<ScalarLane>*,
