@@ -225,16 +225,16 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
         const double x = MixPairs<ScalarLane>(
             in, first + n, values,
             [&] {
-                return pair1.Ready() ? pair1.Value(n)
-                                     : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1,
-                                                        split1[0], split1[1], values.osc1SplitMix,
-                                                        in.dt, true);
+                return pair1.Ready()
+                           ? pair1.Value(n)
+                           : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1, split1[0],
+                                              split1[1], values.osc1SplitMix, in.dt, true);
             },
             [&] {
-                return pair2.Ready() ? pair2.Value(n)
-                                     : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2,
-                                                        split2[0], split2[1], values.osc2SplitMix,
-                                                        in.dt, true);
+                return pair2.Ready()
+                           ? pair2.Value(n)
+                           : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2, split2[0],
+                                              split2[1], values.osc2SplitMix, in.dt, true);
             });
         if (fullyOn) {
             const FilterCoefficients<ScalarLane> c{in.filterG[first + n], in.filterD[first + n]};
