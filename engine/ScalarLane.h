@@ -24,6 +24,7 @@ struct ScalarLane {
     static bool Any(bool m) { return m; }
     static bool All(bool m) { return m; }
     static bool Not(bool m) { return !m; }
+    static bool Both(bool a, bool b) { return a & b; }
     static double Select(bool m, double a, double b) { return m ? a : b; }
     static int32_t SelectStage(bool m, int32_t a, int32_t b) { return m ? a : b; }
     static bool BitSet(uint64_t bits, int n) { return (bits >> n) & 1; }
@@ -48,9 +49,9 @@ struct ScalarLane {
         std::memcpy(&x, &bits, sizeof x);
         return x;
     }
-    // The library's (or another exact) result where the fast formula does not hold.
-    template <class Scalar> static double Patch(bool outside, double fast, double x, Scalar f) {
-        return outside ? f(x) : fast;
+    // The fast result where its formula holds, elsewhere the library's (or another exact) one.
+    template <class Scalar> static double Fallback(bool holds, double fast, double x, Scalar f) {
+        return holds ? fast : f(x);
     }
 };
 } // namespace

@@ -40,8 +40,8 @@ template <class L, class O>
     const typename L::Mask wrapped = phase > 1.0;
     if (L::Any(wrapped)) {
         phase = L::Select(wrapped, phase - 1.0, phase);
-        phase =
-            L::Patch(phase > 1.0, phase, phase, [](double p) { return p - (std::ceil(p) - 1.0); });
+        phase = L::Fallback(L::Not(phase > 1.0), phase, phase,
+                            [](double p) { return p - (std::ceil(p) - 1.0); });
     }
     o.phase = L::Select(on, phase, o.phase);
     o.phaseIncrement = L::Select(on, increment, o.phaseIncrement);
@@ -69,8 +69,8 @@ template <class L>
 
 // fmod(u, 1): for u in 0..2, which covers every phase in 0..1, one exact subtraction.
 template <class L> [[gnu::always_inline]] inline typename L::Value WrapUnit(typename L::Value u) {
-    return L::Patch(L::Not((u >= 0.0) & (u < 2.0)), L::Select(u >= 1.0, u - 1.0, u), u,
-                    [](double v) { return std::fmod(v, 1.0); });
+    return L::Fallback(L::Both(u >= 0.0, u < 2.0), L::Select(u >= 1.0, u - 1.0, u), u,
+                       [](double v) { return std::fmod(v, 1.0); });
 }
 
 // Band-limited rectangle, high for the first `duty` of the cycle.
