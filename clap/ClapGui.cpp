@@ -6,7 +6,6 @@
 
 #include "IPluginBase.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -116,7 +115,7 @@ bool ClapPlugin::OpenEditorWindow() {
     if (hostDescriptors && descriptor >= 0 &&
         hostDescriptors->register_fd(host, descriptor, CLAP_POSIX_FD_READ))
         editorDescriptor = descriptor;
-    const uint32_t period = static_cast<uint32_t>(std::max(1, core->EditorTimerMilliseconds()));
+    const auto period = static_cast<uint32_t>(core->EditorTimerMilliseconds());
     if (hostTimers && !hostTimers->register_timer(host, period, &editorTimer))
         editorTimer = CLAP_INVALID_ID;
     if (editorDescriptor >= 0 || editorTimer != CLAP_INVALID_ID) return true;

@@ -51,8 +51,7 @@ ClapPlugin::ClapPlugin(const clap_host* clapHost, const clap_plugin_descriptor* 
     record = kRecordFunctions;
     record.desc = descriptor;
     record.plugin_data = this;
-    LockGuard hold(CreationLock());
-    core = CreatePluginInstance(*this);
+    core = BuildPluginInstance(*this);
 }
 
 ClapPlugin::~ClapPlugin() {
@@ -81,7 +80,9 @@ bool ClapPlugin::Init() {
 
 bool ClapPlugin::Activate(double sampleRate, uint32_t maxFrames) {
     ExpectMainThread();
-    if (active || maxFrames == 0 || maxFrames > INT32_MAX || !core->SetSampleRate(sampleRate))
+    // A garbled block count would leave the core's buffers short, to be grown while rendering.
+    if (active || maxFrames == 0 || maxFrames > static_cast<uint32_t>(kMaxBlockFrames) ||
+        !core->SetSampleRate(sampleRate))
         return false;
     core->SetMaxBlock(static_cast<int>(maxFrames));
     spareChannel.assign(maxFrames, 0.0f);

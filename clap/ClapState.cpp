@@ -14,9 +14,7 @@ ClapPlugin* Instance(const clap_plugin* plugin) {
     return ClapPlugin::From(plugin);
 }
 
-// Far beyond any bank the core writes (about 50 KB): a stream that goes on is refused, not
-// read until memory runs out.
-constexpr size_t kLargestState = 16u << 20;
+constexpr auto kLargestState = static_cast<size_t>(kLargestStateBytes);
 constexpr size_t kReadPiece = 64u << 10;
 
 bool WriteAll(const clap_ostream* stream, const uint8_t* bytes, size_t count) {

@@ -36,8 +36,9 @@ void IGraphics::EditorSize(int* editorWidth, int* editorHeight) const {
     if (editorHeight) *editorHeight = height;
 }
 
+// At least 1 ms: a zero period would stop a host's timer or spin the editor's thread.
 int IGraphics::TimerMilliseconds() const {
-    return 1000 / std::max(1, frameRate);
+    return std::max(1, 1000 / std::max(1, frameRate));
 }
 
 bool IGraphics::OpenSurface() {

@@ -23,9 +23,6 @@ void SetConnections(std::vector<Channel>& channels, int start, int count, bool c
     }
 }
 
-// The largest block size a host may announce: about 24 seconds at 44.1 kHz, 16 MB of scratch.
-constexpr int kMaxAnnouncedBlockFrames = 1 << 20;
-
 // Gives every channel frames zeroed doubles of scratch. Every entry is pointed at the new
 // storage: one left on the old storage would address freed memory.
 template <typename Channel> void ResizeScratch(std::vector<Channel>& channels, int frames) {
@@ -220,9 +217,9 @@ void IPluginBase::RefreshControlsFromParams() {
 }
 
 void IPluginBase::SetMaxBlockFrames(int frames) {
-    // A negative count from the host cannot size a buffer, and a garbled huge one would make us
-    // allocate and zero gigabytes; both are ignored. A larger block still renders whole.
-    if (frames == maxBlockFrames || frames < 0 || frames > kMaxAnnouncedBlockFrames) return;
+    // A negative count cannot size a buffer, nor a garbled huge one; both are ignored. A larger
+    // block still renders whole.
+    if (frames == maxBlockFrames || frames < 0 || frames > kMaxBlockFrames) return;
     ResizeScratch(inputChannels, frames);
     ResizeScratch(outputChannels, frames);
     maxBlockFrames = frames;

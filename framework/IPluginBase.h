@@ -56,6 +56,12 @@ struct TimeInfo {
 constexpr int kIdentityTextSize = 128;
 constexpr uint32_t kChunkMagic = 0x70666674; // "tffp" as stored little-endian
 constexpr int32_t kChunkVersion = 0x00010000;
+// Far beyond any whole state the core writes (about 50 KB): a face reading a host's stream
+// refuses one that goes on past it rather than read until memory runs out.
+constexpr int32_t kLargestStateBytes = 16 << 20;
+// The longest block a host may announce: about 24 seconds at 44.1 kHz, 16 MB of scratch. A
+// larger count is a garbled one, which would have the core allocate and zero gigabytes.
+constexpr int kMaxBlockFrames = 1 << 20;
 
 struct PluginIdentity {
     const char* effectName;
@@ -374,8 +380,11 @@ private:
     void AskForMidi();
     bool PrepareBlock(int frames, bool outputsUsable);
     void EnsureScratchFrames(int frames);
+    // The host's double buffers stand in the connected channels' entries; float ones are
+    // copied into (inputs) or rendered into (outputs) the channels' scratch.
+    void AttachDoubleBuffers(double** inputs, double** outputs);
     void AttachFloatBuffers(float** inputs, float** outputs, int frames);
-    void RenderIntoScratch(int frames);
+    void RenderChannels(int frames);
     void CopyScratchToHost(int frames, bool accumulate);
 
     // Reads "%d-%d" tokens separated by single spaces into channelIOPairs and makes one

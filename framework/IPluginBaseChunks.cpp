@@ -18,6 +18,14 @@ int32_t ReadPresetName(const IStateChunk& chunk, int32_t pos, char* name) {
     CopyFixedText(name, kPresetNameSize, reinterpret_cast<const char*>(chunk.Data() + pos), length);
     return pos + length;
 }
+
+// The host's bytes into `copy`, read from there on without the lock; false when it cannot grow
+// to them.
+bool CopyHostBytes(const void* bytes, int32_t count, IStateChunk* copy) {
+    if (!copy->Resize(count)) return false;
+    if (count > 0) std::memcpy(copy->Data(), bytes, static_cast<size_t>(count));
+    return true;
+}
 } // namespace
 
 // One program record of a bank as read, in the order UnserializePresets reads it.
@@ -178,8 +186,7 @@ int IPluginBase::SetStateChunk(bool isProgram, IStateChunk* buffer, const void* 
     // refused before any value changes. A host handing back the bytes it was given is reading
     // its own: they stay valid until its next request of this kind.
     IStateChunk copy;
-    if (!copy.Resize(count)) return 0;
-    if (count > 0) std::memcpy(copy.Data(), bytes, static_cast<size_t>(count));
+    if (!CopyHostBytes(bytes, count, &copy)) return 0;
     int32_t pos = 0;
     int32_t chunkVersion = ReadChunkHeader(&copy, &pos);
     bool isBank = !isProgram && chunkVersion >= kChunkVersion;
@@ -222,8 +229,7 @@ bool IPluginBase::SaveBankAndProgram(IStateChunk* out) {
 
 int32_t IPluginBase::StageHeaderedBank(const void* bytes, int32_t count, IStateChunk* copy,
                                        StagedBank* bank) const {
-    if (!bytes || count < 0 || !copy->Resize(count)) return -1;
-    if (count > 0) std::memcpy(copy->Data(), bytes, static_cast<size_t>(count));
+    if (!bytes || count < 0 || !CopyHostBytes(bytes, count, copy)) return -1;
     int32_t pos = 0;
     if (ReadChunkHeader(copy, &pos) < kChunkVersion || pos < 0) return -1;
     return StageBank(*copy, pos, bank);

@@ -36,14 +36,8 @@ void IPluginBase::ProcessBlock(Sample** inputs, Sample** outputs, int frames,
 void IPluginBase::ProcessDouble(double** inputs, double** outputs, int frames,
                                 const MidiMessage* midi, int midiCount) {
     ProcessBlock(inputs, outputs, frames, midi, midiCount, [&] {
-        int next = 0;
-        for (InputChannel& channel : inputChannels)
-            if (channel.connected) *channel.pointerSlot = inputs[next++];
-        next = 0;
-        for (OutputChannel& channel : outputChannels)
-            if (channel.connected) *channel.pointerSlot = outputs[next++];
-        double** in = inputPointers.empty() ? nullptr : inputPointers.data();
-        RenderBlock(in, outputPointers.data(), frames);
+        AttachDoubleBuffers(inputs, outputs);
+        RenderChannels(frames);
     });
 }
 
@@ -51,7 +45,7 @@ void IPluginBase::ProcessFloat(float** inputs, float** outputs, int frames, cons
                                int midiCount, bool accumulate) {
     ProcessBlock(inputs, outputs, frames, midi, midiCount, [&] {
         AttachFloatBuffers(inputs, outputs, frames);
-        RenderIntoScratch(frames);
+        RenderChannels(frames);
         CopyScratchToHost(frames, accumulate);
     });
 }
@@ -96,6 +90,15 @@ void IPluginBase::EnsureScratchFrames(int frames) {
     maxBlockFrames = frames;
 }
 
+void IPluginBase::AttachDoubleBuffers(double** inputs, double** outputs) {
+    int next = 0;
+    for (InputChannel& channel : inputChannels)
+        if (channel.connected) *channel.pointerSlot = inputs[next++];
+    next = 0;
+    for (OutputChannel& channel : outputChannels)
+        if (channel.connected) *channel.pointerSlot = outputs[next++];
+}
+
 void IPluginBase::AttachFloatBuffers(float** inputs, float** outputs, int frames) {
     int next = 0;
     for (InputChannel& channel : inputChannels) {
@@ -112,7 +115,7 @@ void IPluginBase::AttachFloatBuffers(float** inputs, float** outputs, int frames
     }
 }
 
-void IPluginBase::RenderIntoScratch(int frames) {
+void IPluginBase::RenderChannels(int frames) {
     double** in = inputPointers.empty() ? nullptr : inputPointers.data();
     RenderBlock(in, outputPointers.data(), frames);
 }

@@ -14,6 +14,12 @@ RecursiveLock& CreationLock();
 // Defined by the product. Throws std::bad_alloc when memory cannot be had. Call it with
 // CreationLock held, on the host main thread.
 IPluginBase* CreatePluginInstance(IHostServices& host);
+// CreatePluginInstance under CreationLock: how a face builds its instance. Inline, so that the
+// framework library itself needs nothing of the product.
+inline IPluginBase* BuildPluginInstance(IHostServices& host) {
+    LockGuard hold(CreationLock());
+    return CreatePluginInstance(host);
+}
 
 // The product as a host lists it before any instance exists: fixed for the module's lifetime.
 struct ProductDescription {

@@ -5,11 +5,7 @@
 #include "PluginInstance.h"
 #include "PortValues.h"
 
-CoreInstance::CoreInstance() {
-    {
-        LockGuard hold(CreationLock());
-        core.reset(CreatePluginInstance(*this));
-    }
+CoreInstance::CoreInstance() : core(BuildPluginInstance(*this)) {
     core->Open();
 }
 

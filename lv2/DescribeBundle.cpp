@@ -5,6 +5,7 @@
 #include "FactoryPresets.h"
 #include "IPluginBase.h"
 #include "Lv2Names.h"
+#include "PluginInstance.h"
 #include "ProgramsExtension.h"
 
 #include <charconv>
@@ -121,8 +122,8 @@ void WriteControlPort(std::ostream& out, const IParameter& param, int index) {
 void WritePlugin(std::ostream& out, const IPluginBase& plugin) {
     out << kPrefixes << "<" KOLVANE_LV2_URI ">\n"
         << "    a lv2:Plugin , lv2:InstrumentPlugin , doap:Project ;\n"
-        << "    doap:name \"Kolvane\" ;\n"
-        << "    doap:maintainer [ foaf:name \"Dervani\" ] ;\n"
+        << "    doap:name " << Quoted(DescribeProduct().name) << " ;\n"
+        << "    doap:maintainer [ foaf:name " << Quoted(DescribeProduct().vendor) << " ] ;\n"
         << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
         // The audio path allocates nothing; its lock is held by other threads only briefly.

@@ -51,7 +51,8 @@ KolvaneDsp::KolvaneDsp(double sampleRate, const LV2_URID_Map* map, int maxBlock,
     uris.bankKey = map->map(map->handle, KOLVANE_LV2_BANK_KEY);
     uris.programKey = map->map(map->handle, KOLVANE_LV2_PROGRAM_KEY);
     ForgetPortValues(lastControl);
-    if (maxBlock > 0) blockLimit = static_cast<uint32_t>(maxBlock);
+    // A garbled length would leave the core's buffers short: runs then go in default parts.
+    if (maxBlock > 0 && maxBlock <= kMaxBlockFrames) blockLimit = static_cast<uint32_t>(maxBlock);
     core.SetSampleRate(sampleRate);
     core.SetMaxBlock(static_cast<int>(blockLimit));
 }

@@ -46,7 +46,7 @@ IPluginVST::IPluginVST(const PluginIdentity& identity, audioMasterCallback host,
 
     SetInputConnections(0, InputCount(), true);
     SetOutputConnections(0, OutputCount(), true);
-    if (maxBlockFrames != 1024) SetMaxBlockFrames(1024);
+    SetMaxBlockFrames(1024);
 }
 
 IPluginVST::~IPluginVST() = default;

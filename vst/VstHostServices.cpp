@@ -47,7 +47,6 @@ int VstHostServices::SamplePosition() {
 }
 
 double VstHostServices::Tempo() {
-    if (!callback) return 0.0;
     auto* info = reinterpret_cast<VstTimeInfo*>(CallHost(audioMasterGetTime, 0, kVstTempoValid));
     if (info && HasFlag(info, kVstTempoValid) && info->tempo >= 0.0) return info->tempo;
     return 0.0;

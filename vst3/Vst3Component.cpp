@@ -10,9 +10,6 @@
 #include "Vst3View.h"
 
 namespace {
-// Far above a bank of 128 programs (about 40 KB): a larger stream is not our state.
-constexpr int32_t kStateLimit = 16 * 1024 * 1024;
-
 // `object` as the interface `iid` names, when it is one of `Interfaces`.
 template <typename Interface, typename... Others>
 bool Offer(Vst3Component* self, const char* asked, void** object) {
@@ -25,10 +22,7 @@ bool Offer(Vst3Component* self, const char* asked, void** object) {
 }
 } // namespace
 
-Vst3Component::Vst3Component() {
-    LockGuard hold(CreationLock());
-    core = CreatePluginInstance(*this);
-}
+Vst3Component::Vst3Component() : core(BuildPluginInstance(*this)) {}
 
 Vst3Component::~Vst3Component() {
     // The last reference is gone, so no call of the host's is in flight.
@@ -127,7 +121,7 @@ vst3::tresult VST3_API Vst3Component::setActive(vst3::TBool state) {
 
 vst3::tresult Vst3Component::LoadWholeState(vst3::IBStream* state) {
     IStateChunk bytes;
-    if (!ReadToEnd(state, &bytes, kStateLimit)) return vst3::kResultFalse;
+    if (!ReadToEnd(state, &bytes, kLargestStateBytes)) return vst3::kResultFalse;
     if (!core->LoadBankAndProgram(bytes.Data(), bytes.Size())) return vst3::kResultFalse;
     // Names and values may all have changed.
     programsChanged.store(true);

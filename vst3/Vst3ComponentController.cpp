@@ -7,6 +7,7 @@
 #include "Vst3Text.h"
 #include "Vst3View.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,11 @@ constexpr ExtraParam kExtraParams[kolvane_vst3::kExtraParams] = {
     {kPitchBendParamId, "Pitch bend", 0, 0.5, vst3::kIsHidden},
     {kAllNotesOffParamId, "All notes off", 127, 0.0, vst3::kIsHidden},
 };
+
+// The core's parameter behind `id`; null for the extra parameters and unknown ids.
+const IParameter* CoreParam(const IPluginBase& core, vst3::ParamID id) {
+    return id <= INT_MAX ? core.Param(static_cast<int>(id)) : nullptr;
+}
 
 // The values a stepped parameter takes, as a host counts them; 0 for a continuous one.
 int32_t StepCount(const IParameter& param) {
@@ -94,8 +100,7 @@ vst3::tresult VST3_API Vst3Component::getParamStringByValue(vst3::ParamID id,
                                                             vst3::char16* text) {
     if (!text || !std::isfinite(normalized)) return vst3::kInvalidArgument;
     char display[kParamTextSize] = {};
-    const IParameter* param = core->Param(static_cast<int>(id));
-    if (param && id < static_cast<vst3::ParamID>(core->ParamCount())) {
+    if (const IParameter* param = CoreParam(*core, id)) {
         core->FormatParam(static_cast<int>(id), param->FromNormalized(normalized), display);
     } else if (id == kProgramParamId) {
         char name[kPresetNameSize] = {};
@@ -114,9 +119,8 @@ vst3::tresult VST3_API Vst3Component::getParamStringByValue(vst3::ParamID id,
 
 vst3::tresult VST3_API Vst3Component::getParamValueByString(vst3::ParamID id, vst3::char16* text,
                                                             vst3::ParamValue* normalized) {
-    const IParameter* param = core->Param(static_cast<int>(id));
-    if (!text || !normalized || !param || id >= static_cast<vst3::ParamID>(core->ParamCount()))
-        return vst3::kInvalidArgument;
+    const IParameter* param = CoreParam(*core, id);
+    if (!text || !normalized || !param) return vst3::kInvalidArgument;
     char utf8[kParamTextSize * 4] = {};
     CopyFromUtf16(text, utf8, sizeof utf8);
     double plain = 0.0;
@@ -127,18 +131,14 @@ vst3::tresult VST3_API Vst3Component::getParamValueByString(vst3::ParamID id, vs
 
 vst3::ParamValue VST3_API Vst3Component::normalizedParamToPlain(vst3::ParamID id,
                                                                 vst3::ParamValue normalized) {
-    const IParameter* param = core->Param(static_cast<int>(id));
-    if (param && id < static_cast<vst3::ParamID>(core->ParamCount()))
-        return param->FromNormalized(normalized);
+    if (const IParameter* param = CoreParam(*core, id)) return param->FromNormalized(normalized);
     if (id == kProgramParamId) return ProgramFromNormalized(normalized, core->PresetCount());
     return normalized;
 }
 
 vst3::ParamValue VST3_API Vst3Component::plainParamToNormalized(vst3::ParamID id,
                                                                 vst3::ParamValue plain) {
-    const IParameter* param = core->Param(static_cast<int>(id));
-    if (param && id < static_cast<vst3::ParamID>(core->ParamCount()))
-        return param->ToNormalized(plain);
+    if (const IParameter* param = CoreParam(*core, id)) return param->ToNormalized(plain);
     if (id == kProgramParamId) return Clamp01(plain / (core->PresetCount() - 1));
     return plain;
 }

@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-// A larger announced block would have us allocate and zero gigabytes.
-constexpr int kMaxBlockFrames = 1 << 20;
-} // namespace
-
 vst3::tresult VST3_API Vst3Component::setBusArrangements(vst3::SpeakerArrangement*, int32_t numIns,
                                                          vst3::SpeakerArrangement* outputs,
                                                          int32_t numOuts) {

@@ -3,6 +3,7 @@
 #include "Vst3Component.h"
 
 #include "IPluginBase.h"
+#include "PluginInstance.h"
 #include "Vst3Names.h"
 #include "Vst3Text.h"
 
@@ -30,7 +31,7 @@ vst3::tresult VST3_API Vst3Component::getUnitInfo(int32_t index, vst3::UnitInfo*
     *info = {};
     info->id = vst3::kRootUnitId;
     info->parentUnitId = vst3::kNoParentUnitId;
-    CopyToUtf16(kolvane_vst3::kName, info->name, vst3::kString128Units);
+    CopyToUtf16(DescribeProduct().name, info->name, vst3::kString128Units);
     info->programListId = kolvane_vst3::kProgramListId;
     return vst3::kResultOk;
 }

@@ -1,6 +1,8 @@
 // The factory's class listing and instance creation.
 #include "Vst3Factory.h"
 
+#include "FixedText.h"
+#include "PluginInstance.h"
 #include "Vst3Component.h"
 #include "Vst3Names.h"
 #include "Vst3Text.h"
@@ -15,10 +17,19 @@ constexpr uint32_t kDistributable = 1 << 0;
 constexpr uint32_t kClassFlags = 0;
 static_assert((kClassFlags & kDistributable) == 0);
 
+// A text into one of a record's fixed char fields, always terminated.
+template <size_t Size> void CopyField(char (&field)[Size], const char* text) {
+    CopyFixedText(field, static_cast<int>(Size), text);
+}
+
+const char* Subcategories() {
+    return DescribeProduct().isInstrument ? "Instrument|Synth" : "Fx";
+}
+
 template <typename Info> void FillCommon(Info* info) {
     std::memcpy(info->cid, kolvane_vst3::kProcessorClassId.bytes, sizeof info->cid);
     info->cardinality = vst3::kManyInstances;
-    CopyAscii(kAudioModuleClass, info->category, sizeof info->category);
+    CopyField(info->category, kAudioModuleClass);
 }
 } // namespace
 
@@ -41,8 +52,8 @@ vst3::tresult VST3_API Vst3Factory::queryInterface(const char* asked, void** obj
 vst3::tresult VST3_API Vst3Factory::getFactoryInfo(vst3::PFactoryInfo* info) {
     if (!info) return vst3::kInvalidArgument;
     *info = {};
-    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
-    CopyAscii(kolvane_vst3::kUrl, info->url, sizeof info->url);
+    CopyField(info->vendor, DescribeProduct().vendor);
+    CopyField(info->url, kolvane_vst3::kUrl);
     info->flags = vst3::kFactoryUnicode;
     return vst3::kResultOk;
 }
@@ -51,7 +62,7 @@ vst3::tresult VST3_API Vst3Factory::getClassInfo(int32_t index, vst3::PClassInfo
     if (!info || index != 0) return vst3::kInvalidArgument;
     *info = {};
     FillCommon(info);
-    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    CopyField(info->name, DescribeProduct().name);
     return vst3::kResultOk;
 }
 
@@ -59,12 +70,12 @@ vst3::tresult VST3_API Vst3Factory::getClassInfo2(int32_t index, vst3::PClassInf
     if (!info || index != 0) return vst3::kInvalidArgument;
     *info = {};
     FillCommon(info);
-    CopyAscii(kolvane_vst3::kName, info->name, sizeof info->name);
+    CopyField(info->name, DescribeProduct().name);
     info->classFlags = kClassFlags;
-    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
-    CopyAscii(kolvane_vst3::kVendor, info->vendor, sizeof info->vendor);
-    CopyAscii(kolvane_vst3::kVersion, info->version, sizeof info->version);
-    CopyAscii(kolvane_vst3::kSdkVersion, info->sdkVersion, sizeof info->sdkVersion);
+    CopyField(info->subCategories, Subcategories());
+    CopyField(info->vendor, DescribeProduct().vendor);
+    CopyField(info->version, KOLVANE_VERSION);
+    CopyField(info->sdkVersion, kolvane_vst3::kSdkVersion);
     return vst3::kResultOk;
 }
 
@@ -72,11 +83,11 @@ vst3::tresult VST3_API Vst3Factory::getClassInfoUnicode(int32_t index, vst3::PCl
     if (!info || index != 0) return vst3::kInvalidArgument;
     *info = {};
     FillCommon(info);
-    CopyToUtf16(kolvane_vst3::kName, info->name, 64);
+    CopyToUtf16(DescribeProduct().name, info->name, 64);
     info->classFlags = kClassFlags;
-    CopyAscii(kolvane_vst3::kSubCategories, info->subCategories, sizeof info->subCategories);
-    CopyToUtf16(kolvane_vst3::kVendor, info->vendor, 64);
-    CopyToUtf16(kolvane_vst3::kVersion, info->version, 64);
+    CopyField(info->subCategories, Subcategories());
+    CopyToUtf16(DescribeProduct().vendor, info->vendor, 64);
+    CopyToUtf16(KOLVANE_VERSION, info->version, 64);
     CopyToUtf16(kolvane_vst3::kSdkVersion, info->sdkVersion, 64);
     return vst3::kResultOk;
 }

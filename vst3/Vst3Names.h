@@ -1,4 +1,5 @@
-// Kolvane's VST 3 names: its class id, what the factory shows, and its extra parameter ids.
+// Kolvane's VST 3 names: its class id, what the factory shows beside the product's description,
+// and its extra parameter ids.
 #pragma once
 
 #include "Vst3Types.h"
@@ -10,12 +11,9 @@ namespace kolvane_vst3 {
 constexpr vst3::Uid kProcessorClassId =
     vst3::MakeUid(0x4B766C51, 0x72566533, 0x9A2C41D7, 0x5E08B36F);
 
-constexpr const char* kName = "Kolvane";
-constexpr const char* kVendor = "Dervani";
+// The product's description has no address of its own yet; the factory lists this one.
 constexpr const char* kUrl = "https://dervani.invalid/plugins/kolvane";
-constexpr const char* kVersion = "1.0.0";
 constexpr const char* kSdkVersion = "VST 3.7.14";
-constexpr const char* kSubCategories = "Instrument|Synth";
 
 // After the 38 parameters (ids = ParamId): the program change and the two MIDI controllers a
 // host turns into parameter changes (IMidiMapping), which become MIDI messages again.

@@ -79,11 +79,3 @@ void CopyFromUtf16(const vst3::char16* text, char* out, size_t bytes) {
     }
     *next = '\0';
 }
-
-void CopyAscii(const char* text, char* out, size_t bytes) {
-    if (!out || bytes == 0) return;
-    size_t i = 0;
-    for (; text && text[i] && i + 1 < bytes; ++i)
-        out[i] = text[i];
-    out[i] = '\0';
-}

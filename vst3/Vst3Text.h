@@ -10,5 +10,3 @@
 void CopyToUtf16(const char* text, vst3::char16* out, size_t units);
 // Copies a terminated UTF-16 text into `out` (room for `bytes`), always terminated.
 void CopyFromUtf16(const vst3::char16* text, char* out, size_t bytes);
-// Copies `text` into a fixed char field, always terminated.
-void CopyAscii(const char* text, char* out, size_t bytes);

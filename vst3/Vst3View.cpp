@@ -63,8 +63,7 @@ vst3::tresult VST3_API Vst3View::attached(void* parent, vst3::FIDString type) {
     if (runLoop) {
         const int descriptor = core.EditorEventDescriptor();
         if (descriptor >= 0) runLoop->registerEventHandler(this, descriptor);
-        const int period = core.EditorTimerMilliseconds();
-        runLoop->registerTimer(this, static_cast<uint64_t>(period > 0 ? period : 16));
+        runLoop->registerTimer(this, static_cast<uint64_t>(core.EditorTimerMilliseconds()));
     }
     return vst3::kResultOk;
 }

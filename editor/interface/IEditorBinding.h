@@ -40,7 +40,7 @@ public:
     // so watching it alone serves.
     virtual int EventDescriptor() const = 0;
     // Any thread, no lock needed: the repaint timer's period the host should run, in
-    // milliseconds (trunc(1000 / frame rate)).
+    // milliseconds (trunc(1000 / frame rate)), never below 1.
     virtual int TimerMilliseconds() const = 0;
     // Host main thread, without stateLock, when the descriptor is readable or the timer fires
     // (either alone is enough): handles the pending events and paints if a tick is due. Input

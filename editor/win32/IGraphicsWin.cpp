@@ -13,9 +13,8 @@ constexpr UINT_PTR kRepaintTimer = 2;
 constexpr int kWheelNotch = 120;
 
 // Shared by every editor of the process and touched only on the window thread while opening
-// and closing: the editors now using the class, and the rate WM_CREATE turns into the timer.
+// and closing: the editors now using the class.
 int classUsers = 0;
-double timerRate = 0.0;
 
 // The class is registered with its first user and unregistered with its last.
 void UseWindowClass(HINSTANCE module, WNDPROC procedure) {
@@ -95,7 +94,6 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
     }
     if (!hostParent || !OpenSurface()) return nullptr; // a child window needs a parent
     UseWindowClass(moduleHandle, WindowProc);
-    timerRate = frameRate;
     HWND created = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_CHILD | WS_VISIBLE, x, y, w, h,
                                    hostParent, nullptr, moduleHandle, this);
     if (!created) {
@@ -146,7 +144,8 @@ LRESULT CALLBACK IGraphicsWin::WindowProc(HWND hwnd, UINT message, WPARAM wParam
         const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-        SetTimer(hwnd, kRepaintTimer, static_cast<UINT>(1000.0 / timerRate), nullptr);
+        const auto* editor = static_cast<const IGraphicsWin*>(creation->lpCreateParams);
+        SetTimer(hwnd, kRepaintTimer, static_cast<UINT>(editor->TimerMilliseconds()), nullptr);
         SetFocus(hwnd);
         return 0;
     }

@@ -1,7 +1,6 @@
 // The host-watched descriptor of an X11 editor: epoll over the X connection and a timerfd.
 #include "X11HostLoop.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -24,10 +23,9 @@ bool X11HostLoop::Open(int connectionFd, int periodMilliseconds) {
     Close();
     pollFd = epoll_create1(EPOLL_CLOEXEC);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    const int milliseconds = std::max(1, periodMilliseconds); // a zero period would stop it
     itimerspec period = {};
-    period.it_interval.tv_sec = milliseconds / 1000;
-    period.it_interval.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    period.it_interval.tv_sec = periodMilliseconds / 1000;
+    period.it_interval.tv_nsec = static_cast<long>(periodMilliseconds % 1000) * 1000000L;
     period.it_value = period.it_interval;
     bool ready = pollFd >= 0 && timerFd >= 0 && Watch(pollFd, connectionFd) &&
                  Watch(pollFd, timerFd) && timerfd_settime(timerFd, 0, &period, nullptr) == 0;

@@ -12,8 +12,8 @@ public:
     X11HostLoop(const X11HostLoop&) = delete;
     X11HostLoop& operator=(const X11HostLoop&) = delete;
 
-    // Watches `connectionFd` and starts ticking every `periodMilliseconds`; false when the
-    // descriptors cannot be made (nothing is left open then).
+    // Watches `connectionFd` and starts ticking every `periodMilliseconds` (at least 1); false
+    // when the descriptors cannot be made (nothing is left open then).
     bool Open(int connectionFd, int periodMilliseconds);
     void Close();
     bool IsOpen() const { return pollFd >= 0; }

@@ -71,6 +71,8 @@ TEST(Identity, ActivationRefusesRatesTheEngineCannotRun) {
     ASSERT_NE(host.Create(module), nullptr);
     EXPECT_FALSE(host.plugin->activate(host.plugin, 500.0, 1, 512)) << "below 1000 Hz";
     EXPECT_FALSE(host.plugin->activate(host.plugin, 44100.0, 1, 0)) << "no frames";
+    EXPECT_FALSE(host.plugin->activate(host.plugin, 44100.0, 1, (1u << 20) + 1))
+        << "more frames than the core sizes its buffers for";
     EXPECT_TRUE(host.plugin->activate(host.plugin, 96000.0, 1, 512));
     host.plugin->deactivate(host.plugin);
 }

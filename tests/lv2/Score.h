@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "MidiEvents.h"
-#include "TestHost.h"
 #include "Lv2Host.h"
+#include "MidiEvents.h"
+#include "SampleDifference.h"
+#include "TestHost.h"
 
 #include "IPluginVST.h"
 #include "ParamId.h"
 #include "PluginFactory.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,12 +102,4 @@ void RenderVst(
     host.Start(sampleRate, blockSize);
     prepare(host);
     PlayVst(host.effect, score, left, right);
-}
-
-// Index of the first sample where the two renders differ bit for bit; -1 when none does.
-inline long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<long>(i);
-    return -1;
 }

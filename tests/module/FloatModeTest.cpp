@@ -1,11 +1,10 @@
 // The samples do not depend on the floating-point mode the host's threads have set.
+#include "SampleDifference.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -98,11 +97,6 @@ Render RenderRingDown(const HostMode& mode) {
     return render;
 }
 
-long FirstDifference(const std::vector<double>& a, const std::vector<double>& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) return static_cast<long>(i);
-    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
-}
 } // namespace
 
 TEST(FloatMode, HostModesGiveTheSameSamples) {
