@@ -102,6 +102,13 @@ void RestoreBegun(Voice& v, const BegunState& b) {
 // fading: the first such sample is left for VoiceSample, after the filter has caught up.
 int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end,
                SampleValues<ScalarLane>* s) {
+    // A volume envelope held at a non-zero output sounds through the run: every sample begins,
+    // and none is taken back.
+    if (run.volumeHeld && v.volumeEnvelope.stage != kStageOff && v.Loudness() != 0.0) {
+        for (int i = first; i < end; ++i)
+            BeginSample<ScalarLane>(v, run, i, s[i - first]);
+        return end - first;
+    }
     for (int i = first; i < end; ++i) {
         if (v.volumeEnvelope.stage == kStageOff) return i - first;
         const BegunState saved = SaveBegun(v);
