@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -226,30 +227,37 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
     const double split2[] = {v.osc2SplitRatio, v.osc2SplitInverse};
     // On and mixed in fully, with the shared coefficients, the filter stays so through the run
     // and filters every begun sample: its output is then (1 - 1) x + 1 low, which is 0 x + low.
-    const bool fullyOn = in.filterG != nullptr && in.filter.enabled && filter.mix == 1.0;
-    for (int n = 0; n < count; ++n) {
-        SampleValues<ScalarLane>& values = s[n];
-        const double x = MixPairs<ScalarLane>(
-            in, first + n, values,
-            [&] {
-                return pair1.Ready()
-                           ? pair1.Value(n)
-                           : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1, split1[0],
-                                              split1[1], values.osc1SplitMix, in.dt, true);
-            },
-            [&] {
-                return pair2.Ready()
-                           ? pair2.Value(n)
-                           : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2, split2[0],
-                                              split2[1], values.osc2SplitMix, in.dt, true);
-            });
-        if (fullyOn) {
-            const FilterCoefficients<ScalarLane> c{in.filterG[first + n], in.filterD[first + n]};
-            y[n] = 0.0 * x + StepFilter<ScalarLane>(filter, c, x, true);
-        } else {
-            y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
+    // That loop is a copy of its own, which the general filter's code does not crowd.
+    auto loop = [&](auto fullyOn) __attribute__((always_inline)) {
+        for (int n = 0; n < count; ++n) {
+            SampleValues<ScalarLane>& values = s[n];
+            const double x = MixPairs<ScalarLane>(
+                in, first + n, values,
+                [&] {
+                    return pair1.Ready()
+                               ? pair1.Value(n)
+                               : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1, split1[0],
+                                                  split1[1], values.osc1SplitMix, in.dt, true);
+                },
+                [&] {
+                    return pair2.Ready()
+                               ? pair2.Value(n)
+                               : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2, split2[0],
+                                                  split2[1], values.osc2SplitMix, in.dt, true);
+                });
+            if constexpr (decltype(fullyOn)::value) {
+                const FilterCoefficients<ScalarLane> c{in.filterG[first + n],
+                                                       in.filterD[first + n]};
+                y[n] = 0.0 * x + StepFilter<ScalarLane>(filter, c, x, true);
+            } else {
+                y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
+            }
         }
-    }
+    };
+    if (in.filterG != nullptr && in.filter.enabled && filter.mix == 1.0)
+        loop(std::true_type{});
+    else
+        loop(std::false_type{});
     std::copy(y, y + count, out + first);
     v.filter = filter;
     v.osc1 = osc1;
