@@ -105,7 +105,9 @@ int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end,
                SampleValues<ScalarLane>* s) {
     // A volume envelope held at a non-zero output sounds through the run: every sample begins,
     // and none is taken back.
-    if (run.volumeHeld && v.volumeEnvelope.stage != kStageOff && v.Loudness() != 0.0) {
+    const double loudness = EnvelopeOutput<ScalarLane>(
+        v.velocity, run.in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
+    if (run.volumeHeld && v.volumeEnvelope.stage != kStageOff && loudness != 0.0) {
         for (int i = first; i < end; ++i)
             BeginSample<ScalarLane>(v, run, i, s[i - first]);
         return end - first;
@@ -254,7 +256,7 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
             }
         }
     };
-    if (in.filterG != nullptr && in.filter.enabled && filter.mix == 1.0)
+    if (in.filterG != nullptr && in.filter.enabled && !in.filterAtRest && filter.mix == 1.0)
         loop(std::true_type{});
     else
         loop(std::false_type{});
