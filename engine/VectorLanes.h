@@ -124,13 +124,23 @@ template <int N> struct VectorLanes {
     }
     [[gnu::always_inline]] static Value FromBits(Bits bits) { return (Value)bits; }
     // Arguments outside the range the fast formula covers go to the scalar function, lane by
-    // lane. The range comes as the mask where the formula holds, so that no complement is taken.
+    // lane. With SSE2 the lanes are found from the bits of the mask where the formula holds: its
+    // complement GCC would compute lane by lane. The wider lanes test the complement's lanes,
+    // which GCC compiles best.
     template <class Scalar>
     [[gnu::always_inline]] static Value Fallback(Mask holds, Value fast, Value x, Scalar f) {
-        const int lanes = LaneBitsSet(holds);
-        if (lanes != (1 << N) - 1) {
-            for (int j = 0; j < N; ++j)
-                if (((lanes >> j) & 1) == 0) fast[j] = f(x[j]);
+        if constexpr (N == 2) {
+            const int lanes = LaneBitsSet(holds);
+            if (lanes != 3) {
+                for (int j = 0; j < N; ++j)
+                    if (((lanes >> j) & 1) == 0) fast[j] = f(x[j]);
+            }
+        } else {
+            const Mask outside = Not(holds);
+            if (Any(outside)) {
+                for (int j = 0; j < N; ++j)
+                    if (outside[j]) fast[j] = f(x[j]);
+            }
         }
         return fast;
     }

@@ -101,22 +101,22 @@ void RestoreBegun(Voice& v, const BegunState& b) {
 // beginning reads the filter (its low-pass state, for the silence test) only once the volume
 // envelope has ended or its output is 0, and the filter's mix only while the filter is off and
 // fading: the first such sample is left for VoiceSample, after the filter has caught up.
-int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end,
+int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, HeldEnvelopes held, int first, int end,
                SampleValues<ScalarLane>* s) {
     // A volume envelope held at a non-zero output sounds through the run: every sample begins,
     // and none is taken back.
     const double loudness = EnvelopeOutput<ScalarLane>(
         v.velocity, run.in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
-    if (run.volumeHeld && v.volumeEnvelope.stage != kStageOff && loudness != 0.0) {
+    if (held.volume && v.volumeEnvelope.stage != kStageOff && loudness != 0.0) {
         for (int i = first; i < end; ++i)
-            BeginSample<ScalarLane>(v, run, i, s[i - first]);
+            BeginSample<ScalarLane>(v, run, i, s[i - first], held);
         return end - first;
     }
     for (int i = first; i < end; ++i) {
         if (v.volumeEnvelope.stage == kStageOff) return i - first;
         const BegunState saved = SaveBegun(v);
         SampleValues<ScalarLane>& values = s[i - first];
-        if (!BeginSample<ScalarLane>(v, run, i, values) || values.volumeOutput == 0.0) {
+        if (!BeginSample<ScalarLane>(v, run, i, values, held) || values.volumeOutput == 0.0) {
             RestoreBegun(v, saved);
             return i - first;
         }
@@ -295,12 +295,13 @@ Finisher FinisherOf(const VoiceRun<ScalarLane>& run) {
 // are the voice's own steps in another order: the envelopes and pitches, then FM, then the
 // oscillators, then the filter, each touching state the others do not. A begun sample's
 // oscillators always run (its volume output is not 0), so their sum is the filter's input.
-int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, double* out) {
+int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, HeldEnvelopes held, int first, int end,
+                double* out) {
     SampleValues<ScalarLane> s[kAheadSamples];
     const Finisher finish = FinisherOf(run);
     while (first < end) {
         const int wanted = std::min(kAheadSamples, end - first);
-        const int count = BeginAhead(v, run, first, first + wanted, s);
+        const int count = BeginAhead(v, run, held, first, first + wanted, s);
         if (run.in.fmOn) ModulateAhead(v, run, first, count, s);
         finish(v, run, first, count, s, out);
         first += count;
@@ -327,16 +328,14 @@ bool Holds(const Envelope& e, const EnvelopeSettings& s, double dt) {
 // a lane per sample; the modulator never fades, and the filter's mix decides nothing a
 // beginning computes while the filter is on or at rest.
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
-    const VoiceRun<ScalarLane> run{in,
-                                   voice.osc1.waveform,
-                                   voice.osc2.waveform,
-                                   voice.OscillatorsKeepState(),
-                                   Holds(voice.volumeEnvelope, in.volumeEnvelope, in.dt),
-                                   Holds(voice.modulationEnvelope, in.modulationEnvelope, in.dt),
-                                   Holds(voice.vibratoEnvelope, in.vibratoEnvelope, in.dt)};
+    const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform,
+                                   voice.OscillatorsKeepState()};
+    const HeldEnvelopes held{Holds(voice.volumeEnvelope, in.volumeEnvelope, in.dt),
+                             Holds(voice.modulationEnvelope, in.modulationEnvelope, in.dt),
+                             Holds(voice.vibratoEnvelope, in.vibratoEnvelope, in.dt)};
     const bool ahead = in.modulationFactors != nullptr && !voice.modulator.crossfading &&
                        (in.filter.enabled || in.filterAtRest);
-    if (ahead) first = RenderAhead(voice, run, first, end, out);
+    if (ahead) first = RenderAhead(voice, run, held, first, end, out);
     for (int i = first; i < end; ++i)
-        out[i] = VoiceSample<ScalarLane>(voice, run, i);
+        out[i] = VoiceSample<ScalarLane>(voice, run, i, held);
 }
