@@ -309,9 +309,7 @@ int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, HeldEnvelopes held, i
     }
     return first;
 }
-} // namespace
 
-namespace {
 // Whether the envelope's step leaves it as it is, to the bit: in its decay, that holds for every
 // later step with the same settings, and off it holds until a note starts.
 bool Holds(const Envelope& e, const EnvelopeSettings& s, double dt) {
