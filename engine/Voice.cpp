@@ -287,7 +287,7 @@ constexpr std::array<FinisherRow, kWaveCount> kFinishers =
 Finisher FinisherOf(const VoiceRun<ScalarLane>& run) {
     auto named = [](int32_t w) { return w >= 0 && w < kWaveCount; };
     if (!named(run.wave1) || !named(run.wave2)) return FinishAhead<kRunWave, kRunWave>;
-    return kFinishers[run.wave1][run.wave2];
+    return kFinishers[static_cast<size_t>(run.wave1)][static_cast<size_t>(run.wave2)];
 }
 
 // Renders from `first` on, a stretch of begun samples at a time, and returns the sample where it
