@@ -291,6 +291,10 @@ public:
         double value;
     };
     void DefinePreset(const char* name, int count, const PresetValue* pairs);
+    // The same with the values ready-made, one double per parameter in the layout SerializeParams
+    // writes (programs built once per process and copied into each instance); a state of another
+    // size fills nothing.
+    void DefinePreset(const char* name, const IStateChunk& values);
     bool SelectPreset(int index);
     const char* PresetName(int index) const; // "" outside 0..127
     void ModifyCurrentPreset(const char* name);

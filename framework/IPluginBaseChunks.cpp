@@ -32,8 +32,8 @@ bool CopyHostBytes(const void* bytes, int32_t count, IStateChunk* copy) {
 struct IPluginBase::StagedRecord {
     char name[kPresetNameSize] = {};
     bool initialized = false;
-    const double* values = nullptr; // as stored, one per parameter (in StagedBank::values)
-    IStateChunk state;              // when initialized: the slot's new state, the values clamped
+    const double* values = nullptr;        // as stored, one per parameter (in StagedBank::values)
+    IStateChunk state{kPresetStateGrowth}; // when initialized: the slot's new state, clamped
 };
 
 // Each record's state is built here and swapped into its slot under the lock; the slots' old

@@ -11,35 +11,37 @@ namespace {
 // Stands for "no value given" in a preset definition; such a parameter keeps its current value.
 constexpr double kUnsetPresetValue = 9.999e-08;
 constexpr const char* kUserPresetName = "user preset";
-// A program's values take a few hundred bytes and an instance has many slots: stored at their
-// size, growing in small steps, rather than in the page a chunk's default growth would give.
-constexpr int32_t kSlotGrowth = 64;
+constexpr int kValueBytes = 8; // a value is stored as one double
 
 // Replaces a slot's values with `values`, in storage of their size.
 void StoreValues(IStateChunk& state, const IStateChunk& values) {
-    IStateChunk compact(kSlotGrowth);
+    IStateChunk compact(kPresetStateGrowth);
     if (compact.Append(values.Data(), values.Size())) state.Swap(compact);
 }
 } // namespace
 
 int IPluginBase::FirstFreePresetSlot() const {
-    for (int i = 0; i < PresetCount(); ++i) {
-        if (!Preset(i)->initialized) return i;
+    // Straight over the slots: every program an instance defines while it is built asks this.
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (!presets[i].initialized) return static_cast<int>(i);
     }
     return -1;
 }
 
 void IPluginBase::FillEmptyPresets(const char* name, int count) {
-    // Every slot filled takes the current values: they are serialized once, and the free slots
-    // are found in one pass.
-    IStateChunk values(kSlotGrowth);
+    // Every slot filled takes the current values and the same name: both are made once, and the
+    // free slots are found in one pass.
+    IStateChunk values(kPresetStateGrowth);
     SerializeParams(&values);
+    char slotName[kPresetNameSize];
+    CopyFixedText(slotName, kPresetNameSize, name ? name : "Empty");
+    const size_t nameBytes = std::strlen(slotName) + 1;
     int filled = 0;
     for (IPresetSlot& slot : presets) {
         if (filled == count) break;
         if (slot.initialized) continue;
         slot.initialized = true;
-        CopyFixedText(slot.name, kPresetNameSize, name ? name : "Empty");
+        std::memcpy(slot.name, slotName, nameBytes);
         StoreValues(slot.state, values);
         ++filled;
     }
@@ -55,12 +57,21 @@ void IPluginBase::DefinePreset(const char* name, int count, const PresetValue* p
     for (int n = 0; pairs && n < count; ++n) {
         if (Param(pairs[n].index)) values[static_cast<size_t>(pairs[n].index)] = pairs[n].value;
     }
-    IStateChunk state(kSlotGrowth);
+    IStateChunk state(kPresetStateGrowth);
     for (int i = 0; i < ParamCount(); ++i) {
         double v = values[static_cast<size_t>(i)];
         state.AppendDouble(v == kUnsetPresetValue ? Param(i)->Value() : v);
     }
     slot.state.Swap(state);
+}
+
+void IPluginBase::DefinePreset(const char* name, const IStateChunk& values) {
+    int index = FirstFreePresetSlot();
+    if (index < 0 || values.Size() != ParamCount() * kValueBytes) return;
+    IPresetSlot& slot = presets[static_cast<size_t>(index)];
+    slot.initialized = true;
+    CopyFixedText(slot.name, kPresetNameSize, name);
+    StoreValues(slot.state, values);
 }
 
 bool IPluginBase::SelectPreset(int index) {

@@ -18,6 +18,35 @@ int64_t AllocationFor(int64_t size, int64_t granularity) {
     slack = std::min(std::max(slack, kPage), kMaxSlack);
     return (size + slack + kAllocatorOverhead) / kPage * kPage - kAllocatorOverhead;
 }
+
+// Scalars are stored least significant byte first, straight into the storage: a program state
+// is dozens of them, and a copy call or a loop per scalar cost more than the bytes themselves.
+void Store32(uint8_t* out, uint32_t bits) {
+    out[0] = static_cast<uint8_t>(bits);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+    out[2] = static_cast<uint8_t>(bits >> 16);
+    out[3] = static_cast<uint8_t>(bits >> 24);
+}
+
+void Store64(uint8_t* out, uint64_t bits) {
+    Store32(out, static_cast<uint32_t>(bits));
+    Store32(out + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+uint32_t Load32(const uint8_t* in) {
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+}
+
+uint64_t Load64(const uint8_t* in) {
+    return Load32(in) | static_cast<uint64_t>(Load32(in + 4)) << 32;
+}
+
+uint64_t DoubleBits(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 } // namespace
 
 IStateChunk::IStateChunk(int32_t growthStep) : granularity(growthStep) {}
@@ -63,20 +92,22 @@ bool IStateChunk::Append(const void* bytes, int32_t count) {
 }
 
 bool IStateChunk::AppendInt32(int32_t value) {
-    uint32_t bits = static_cast<uint32_t>(value);
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return Append(bytes, 4);
+    if (!GrowBy(4)) return false;
+    Store32(data + used - 4, static_cast<uint32_t>(value));
+    return true;
 }
 
 bool IStateChunk::AppendDouble(double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return Append(bytes, 8);
+    if (!GrowBy(8)) return false;
+    Store64(data + used - 8, DoubleBits(value));
+    return true;
+}
+
+bool IStateChunk::GrowBy(int32_t count) {
+    if (count > std::numeric_limits<int32_t>::max() - used) return false;
+    if (!Reserve(used + count, false)) return false;
+    used += count;
+    return true;
 }
 
 bool IStateChunk::AppendByte(uint8_t value) {
@@ -91,25 +122,16 @@ int32_t IStateChunk::Read(void* out, int32_t count, int32_t pos) const {
 }
 
 int32_t IStateChunk::ReadInt32(int32_t* out, int32_t pos) const {
-    uint8_t bytes[4];
-    int32_t next = Read(bytes, 4, pos);
-    if (next < 0 || !out) return -1;
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    *out = static_cast<int32_t>(bits);
-    return next;
+    if (pos < 0 || int64_t{pos} + 4 > used || !out) return -1;
+    *out = static_cast<int32_t>(Load32(data + pos));
+    return pos + 4;
 }
 
 int32_t IStateChunk::ReadDouble(double* out, int32_t pos) const {
-    uint8_t bytes[8];
-    int32_t next = Read(bytes, 8, pos);
-    if (next < 0 || !out) return -1;
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    if (pos < 0 || int64_t{pos} + 8 > used || !out) return -1;
+    uint64_t bits = Load64(data + pos);
     std::memcpy(out, &bits, sizeof bits);
-    return next;
+    return pos + 8;
 }
 
 void IStateChunk::Clear() {

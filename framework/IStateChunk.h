@@ -35,6 +35,7 @@ public:
 
 private:
     bool Reserve(int32_t size, bool allowShrink);
+    bool GrowBy(int32_t count); // adds count bytes at the end, left for the caller to write
 
     uint8_t* data = nullptr;
     int32_t allocated = 0;

@@ -5,6 +5,7 @@
 #include "ParamId.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 // Every row gives all 38 values in slot order; the integer-kind parameters (the waveforms,
@@ -131,16 +132,29 @@ constexpr PresetRow kPresetRows[] = {
       0, 0.5,      961.5628, 0,           1000,  0,  0,   4,          0.1,      0,
       0, 5.0625,   3937.5,   0,           -2125, 0,  1,   0.183594}},
 };
+
+// Every row gives every value, so a row's state does not depend on the instance: encoded once
+// per process, each instance copies the bytes into its own slots.
+const std::vector<IStateChunk>& AuthoredStates() {
+    static const std::vector<IStateChunk> states = [] {
+        std::vector<IStateChunk> encoded;
+        encoded.reserve(std::size(kPresetRows));
+        for (const PresetRow& row : kPresetRows) {
+            encoded.emplace_back();
+            for (double value : row.values)
+                encoded.back().AppendDouble(value);
+        }
+        return encoded;
+    }();
+    return states;
+}
 } // namespace
 
 void DefineFactoryPresets(IPluginBase& plugin) {
     plugin.FillEmptyPresets("Init", 1);
-    for (const PresetRow& row : kPresetRows) {
-        IPluginBase::PresetValue pairs[kParamCount];
-        for (int i = 0; i < kParamCount; ++i)
-            pairs[i] = {i, row.values[i]};
-        plugin.DefinePreset(row.name, kParamCount, pairs);
-    }
+    const std::vector<IStateChunk>& states = AuthoredStates();
+    for (size_t i = 0; i < states.size(); ++i)
+        plugin.DefinePreset(kPresetRows[i].name, states[i]);
 }
 
 int FactoryPresetCount() {

@@ -1,5 +1,6 @@
 // Program and bank chunks byte for byte, short and malformed chunks, and the round trip.
 #include "ChunkBytes.h"
+#include "HeapInUse.h"
 #include "ParamId.h"
 #include "TestPlugin.h"
 
@@ -297,4 +298,14 @@ TEST(Chunks, LoadBankTakesExactlyOneHeaderedBankAndItsProgram) {
     EXPECT_EQ(plugin.CurrentPreset(), 9) << "the program given is selected";
     EXPECT_EQ(plugin.Values(), records[9].values) << "with its values to the bit";
     EXPECT_EQ(SavedChunk(plugin, false), bank) << "the bank saves back as loaded";
+}
+
+TEST(BankChunk, ALoadedBankKeepsEachProgramAtItsSize) {
+    // 128 programs of 304 bytes each: stored at their size, a loaded bank is not a page apiece.
+    TestPlugin plugin;
+    const Bytes bank = SavedChunk(plugin, false);
+    const size_t before = HeapBytesInUse();
+    ASSERT_GT(LoadChunk(plugin, false, bank), 0);
+    const long grown = static_cast<long>(HeapBytesInUse()) - static_cast<long>(before);
+    EXPECT_LT(grown, 32 * 1024) << "the instance grew by " << grown << " bytes";
 }

@@ -185,6 +185,36 @@ TEST(Programs, DefinePresetTakesTheFirstFreeSlot) {
     EXPECT_EQ(plugin.Param(kOsc1Coarse)->Value(), 24.0) << "its values are clamped when loaded";
 }
 
+TEST(Programs, DefinePresetCopiesReadyMadeValues) {
+    TestPlugin plugin("0-1 0-2", false);
+    IStateChunk values;
+    std::vector<double> expected;
+    for (int i = 0; i < kParamCount; ++i) {
+        expected.push_back(i * 0.5);
+        values.AppendDouble(i * 0.5);
+    }
+    IStateChunk shortValues;
+    shortValues.Append(values.Data(), values.Size() - 8);
+    plugin.DefinePreset("Short", shortValues);
+    EXPECT_FALSE(plugin.Preset(0)->initialized) << "a state one value short fills nothing";
+    plugin.DefinePreset("Ready", values);
+    ASSERT_TRUE(plugin.Preset(0)->initialized) << "slot 0 was the first free slot";
+    EXPECT_STREQ(plugin.PresetName(0), "Ready") << "the slot gets the given name";
+    EXPECT_EQ(SlotValues(plugin, 0), expected) << "and the values as given, unclamped";
+}
+
+TEST(Programs, EachInstanceOwnsItsFactoryPrograms) {
+    TestPlugin first;
+    TestPlugin second;
+    const std::vector<double> original = SlotValues(second, 3);
+    ASSERT_TRUE(first.SelectPreset(3)) << "program 3 loads";
+    first.Param(kFilterCutoff)->SetClamped(500);
+    first.ModifyCurrentPreset("Mine");
+    EXPECT_NE(SlotValues(first, 3), original) << "the first instance recorded its change";
+    EXPECT_EQ(SlotValues(second, 3), original) << "another instance keeps its own program 3";
+    EXPECT_EQ(SlotValues(TestPlugin(), 3), original) << "and a new instance gets the original";
+}
+
 TEST(Programs, SelectingOutOfRangeFailsAndChangesNothing) {
     TestPlugin plugin;
     ASSERT_TRUE(plugin.SelectPreset(4)) << "program 4 loads";

@@ -1,8 +1,8 @@
 // The fuzz targets' host: a trivial host callback, start-up, chords and the output checks.
 #include "FuzzHost.h"
 
-#include "MidiEvents.h"
 #include "Kolvane.h"
+#include "MidiEvents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,9 +13,14 @@ VstIntPtr VSTCALLBACK SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-template <typename Sample> void CheckFinite(const Sample* samples, int frames) {
-    for (int i = 0; i < frames; ++i)
-        FuzzCheck(std::isfinite(samples[i]), "every output sample is finite");
+// One check per block: a check per sample took about a twentieth of each input's time.
+template <typename Sample> void CheckFinite(const Sample (&samples)[2][FuzzHost::kBlockFrames]) {
+    bool finite = true;
+    for (const auto& channel : samples) {
+        for (Sample sample : channel)
+            finite &= std::isfinite(sample);
+    }
+    FuzzCheck(finite, "every output sample is finite");
 }
 } // namespace
 
@@ -66,20 +71,19 @@ void FuzzHost::RenderChecked(int blocks) {
     float* floatOutputs[2] = {floats[0], floats[1]};
     double* doubleOutputs[2] = {doubles[0], doubles[1]};
     for (int block = 0; block < blocks; ++block) {
-        switch (block % 3) {
+        switch (blocksRendered++ % 3) {
         case 0:
             effect->processReplacing(effect, nullptr, floatOutputs, kBlockFrames);
+            CheckFinite(floats);
             break;
         case 1:
             effect->processDoubleReplacing(effect, nullptr, doubleOutputs, kBlockFrames);
+            CheckFinite(doubles);
             break;
         default:
             effect->process(effect, nullptr, floatOutputs, kBlockFrames);
+            CheckFinite(floats);
             break;
-        }
-        for (int channel = 0; channel < 2; ++channel) {
-            CheckFinite(floats[channel], kBlockFrames);
-            CheckFinite(doubles[channel], kBlockFrames);
         }
     }
 }

@@ -24,10 +24,14 @@ public:
     // Full-velocity notes from the bottom to the top of the keyboard, so extreme settings are
     // heard at extreme pitches.
     void PlayChord();
-    // Renders blocks through the three process callbacks in turn; aborts on a non-finite sample.
+    // Renders blocks through the three process callbacks in turn (float, double, accumulating),
+    // the turn going on from the instance's previous block; aborts on a non-finite sample.
     void RenderChecked(int blocks);
     // Aborts unless every parameter reads back finite and within [0, 1].
     void CheckParameters();
 
     AEffect* effect = nullptr;
+
+private:
+    int blocksRendered = 0;
 };

@@ -41,6 +41,7 @@ FuzzEventList::FuzzEventList(FuzzInput& input, int maxEvents) {
     sysex.reserve(static_cast<size_t>(count));
     dumps.reserve(static_cast<size_t>(count));
     std::vector<VstEvent*> entries;
+    entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const uint8_t selector = input.Byte();
         // Mostly deltas inside a block, sometimes any 32-bit value.

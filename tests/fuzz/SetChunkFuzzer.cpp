@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   const_cast<uint8_t*>(data + 1));
     host.CheckParameters();
     host.PlayChord();
-    host.RenderChecked(4);
+    // The loaded state plays through each process callback once: two blocks before it is saved
+    // and loaded again, the third after, as the same sound goes on.
+    host.RenderChecked(2);
     SaveAndReload(host, index);
     host.CheckParameters();
     host.RenderChecked(1);

@@ -8,9 +8,12 @@
 namespace {
 constexpr size_t kPromisedTextBytes = 32; // what hosts give for parameter texts
 
+// Displays and labels follow the values; the names are fixed, so the first input checks them.
 void CheckDisplayTexts(FuzzHost& host) {
+    static bool namesChecked = false;
     for (VstInt32 i = 0; i < host.effect->numParams; ++i) {
         for (VstInt32 opcode : {effGetParamDisplay, effGetParamLabel, effGetParamName}) {
+            if (opcode == effGetParamName && namesChecked) continue;
             GuardedBuffer text;
             host.Dispatch(opcode, i, 0, text.Data());
             text.CheckCanary();
@@ -19,6 +22,7 @@ void CheckDisplayTexts(FuzzHost& host) {
                       "parameter texts end within the 32 bytes hosts give");
         }
     }
+    namesChecked = true;
 }
 } // namespace
 
