@@ -59,8 +59,8 @@ template <class L> [[gnu::always_inline]] inline typename L::Value Exp(typename 
     const NearestInteger<L> k = RoundToNearest<L>(x * kInvLn2);
     const Value r = (x - k.value * kLn2High) - k.value * kLn2Low;
     const Value scale = L::FromBits((k.bits - L::AsBits(kRoundingShift) + 1023) << 52);
-    return L::Patch(L::Not(size < 700.0), ExpSeries<L>(r) * scale, x,
-                    [](double v) { return std::exp(v); });
+    return L::Fallback(size < 700.0, ExpSeries<L>(r) * scale, x,
+                       [](double v) { return std::exp(v); });
 }
 
 // sin x for |x| <= pi/4 from its Taylor series to x^17; the truncation error there is below
@@ -93,7 +93,11 @@ template <class L>
     using Value = typename L::Value;
     constexpr int N = L::kWidth;
     if constexpr (N == 1) {
-        const double* c = odd ? kCosSeries : kSinSeries;
+        // The row is indexed, not chosen by a branch, which would miss at every quadrant.
+        const auto& row = kQuadrantSeriesTable<1>.row[odd];
+        double c[8];
+        for (int k = 0; k < 8; ++k)
+            c[k] = row[k][0];
         return Estrin8(c, z);
     } else if constexpr (N == 2) {
         const auto& row = kQuadrantSeriesTable<2>.row[L::LaneBitsSet(odd)];
@@ -137,8 +141,8 @@ template <class L> [[gnu::always_inline]] inline typename L::Value Sine(typename
     constexpr double kTwoOverPi = 0.6366197723675814;
     const NearestInteger<L> k = RoundToNearest<L>(x * kTwoOverPi);
     const Value r = (x - k.value * kHalfPiHigh) - k.value * kHalfPiLow;
-    return L::Patch(L::Not(L::Abs(x) < 800000.0), QuadrantSine<L>(k.bits, r), x,
-                    [](double v) { return std::sin(v); });
+    return L::Fallback(L::Abs(x) < 800000.0, QuadrantSine<L>(k.bits, r), x,
+                       [](double v) { return std::sin(v); });
 }
 
 // sin(2 pi t) for a phase t. The quadrant comes from t itself, where splitting is exact, so
@@ -151,6 +155,6 @@ template <class L> [[gnu::always_inline]] inline typename L::Value SinTwoPi(type
     const Value r = (q - quadrant.value) * (kPi / 2.0);
     // 0 < t <= 1 (NaN fails both tests). Zero goes to the library sine too: the series would
     // give +0 for -0, the library -0, and for +0 both give +0.
-    return L::Patch(L::Not((t > 0.0) & (t <= 1.0)), QuadrantSine<L>(quadrant.bits, r), t,
-                    [](double v) { return std::sin(2.0 * kPi * v); });
+    return L::Fallback(L::Both(t > 0.0, t <= 1.0), QuadrantSine<L>(quadrant.bits, r), t,
+                       [](double v) { return std::sin(2.0 * kPi * v); });
 }

@@ -1,7 +1,8 @@
 // The value, mask and stage types of voice-by-voice rendering, for the kernel's templates.
 #pragma once
 
-#include <algorithm>
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,12 +24,20 @@ struct ScalarLane {
     static bool Any(bool m) { return m; }
     static bool All(bool m) { return m; }
     static bool Not(bool m) { return !m; }
+    static bool Both(bool a, bool b) { return a & b; }
     static double Select(bool m, double a, double b) { return m ? a : b; }
     static int32_t SelectStage(bool m, int32_t a, int32_t b) { return m ? a : b; }
     static bool BitSet(uint64_t bits, int n) { return (bits >> n) & 1; }
     static double Abs(double x) { return std::fabs(x); }
-    static double Min(double a, double b) { return std::min(a, b); }
-    static double Max(double a, double b) { return std::max(a, b); }
+    // std::min(a, b) is b < a ? b : a and std::max(a, b) is a < b ? b : a: the processor's minimum
+    // and maximum of (b, a) to the bit, NaN and signed zeros included, which GCC otherwise
+    // compiles to a comparison and a branch.
+    static double Min(double a, double b) {
+        return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+    }
+    static double Max(double a, double b) {
+        return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+    }
     static double Trunc(double x) { return std::trunc(x); }
     static uint64_t AsBits(double x) {
         uint64_t bits;
@@ -40,9 +49,9 @@ struct ScalarLane {
         std::memcpy(&x, &bits, sizeof x);
         return x;
     }
-    // The library's (or another exact) result where the fast formula does not hold.
-    template <class Scalar> static double Patch(bool outside, double fast, double x, Scalar f) {
-        return outside ? f(x) : fast;
+    // The fast result where its formula holds, elsewhere the library's (or another exact) one.
+    template <class Scalar> static double Fallback(bool holds, double fast, double x, Scalar f) {
+        return holds ? fast : f(x);
     }
 };
 } // namespace

@@ -40,8 +40,8 @@ template <class L, class O>
     const typename L::Mask wrapped = phase > 1.0;
     if (L::Any(wrapped)) {
         phase = L::Select(wrapped, phase - 1.0, phase);
-        phase =
-            L::Patch(phase > 1.0, phase, phase, [](double p) { return p - (std::ceil(p) - 1.0); });
+        phase = L::Fallback(L::Not(phase > 1.0), phase, phase,
+                            [](double p) { return p - (std::ceil(p) - 1.0); });
     }
     o.phase = L::Select(on, phase, o.phase);
     o.phaseIncrement = L::Select(on, increment, o.phaseIncrement);
@@ -69,8 +69,8 @@ template <class L>
 
 // fmod(u, 1): for u in 0..2, which covers every phase in 0..1, one exact subtraction.
 template <class L> [[gnu::always_inline]] inline typename L::Value WrapUnit(typename L::Value u) {
-    return L::Patch(L::Not((u >= 0.0) & (u < 2.0)), L::Select(u >= 1.0, u - 1.0, u), u,
-                    [](double v) { return std::fmod(v, 1.0); });
+    return L::Fallback(L::Both(u >= 0.0, u < 2.0), L::Select(u >= 1.0, u - 1.0, u), u,
+                       [](double v) { return std::fmod(v, 1.0); });
 }
 
 // Band-limited rectangle, high for the first `duty` of the cycle.
@@ -283,11 +283,11 @@ PrepareFilter(F& f, const FilterInputs<L>& in, const FilterSettings& s, double d
     return filtered;
 }
 
-// The rest of the sample where the filter is not bypassed: the integrators, the saturator on
-// the low-pass state and the crossfade with the unfiltered input x.
+// The integrators and the saturator on the low-pass state for input x, where the filter is not
+// bypassed; returns the new low-pass state.
 template <class L, class F>
 [[gnu::always_inline]] inline typename L::Value
-RunFilter(F& f, const FilterCoefficients<L>& c, typename L::Value x, typename L::Mask filtered) {
+StepFilter(F& f, const FilterCoefficients<L>& c, typename L::Value x, typename L::Mask filtered) {
     using Value = typename L::Value;
     const Value high = x - (c.d * f.band + f.low);
     const Value band = c.g * high + f.band;
@@ -296,5 +296,14 @@ RunFilter(F& f, const FilterCoefficients<L>& c, typename L::Value x, typename L:
     const Value low = 10.0 * s / (0.28 * (s * s) + 1.0);
     f.band = L::Select(filtered, band, f.band);
     f.low = L::Select(filtered, low, f.low);
+    return low;
+}
+
+// The rest of the sample where the filter is not bypassed: its step and the crossfade with the
+// unfiltered input x.
+template <class L, class F>
+[[gnu::always_inline]] inline typename L::Value
+RunFilter(F& f, const FilterCoefficients<L>& c, typename L::Value x, typename L::Mask filtered) {
+    const typename L::Value low = StepFilter<L>(f, c, x, filtered);
     return L::Select(filtered, (1.0 - f.mix) * x + f.mix * low, x);
 }

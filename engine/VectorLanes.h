@@ -60,6 +60,12 @@ template <int N> struct VectorLanes {
     [[gnu::always_inline]] static bool Any(Mask m) { return LaneBitsSet(m) != 0; }
     [[gnu::always_inline]] static bool All(Mask m) { return LaneBitsSet(m) == (1 << N) - 1; }
     [[gnu::always_inline]] static Mask Not(Mask m) { return ~m; }
+    // Where both masks are set. With SSE2 as the processor's and: GCC takes the plain `&` of two
+    // comparisons for lanes of truth values, which it then rebuilds lane by lane for a test.
+    [[gnu::always_inline]] static Mask Both(Mask a, Mask b) {
+        if constexpr (N == 2) return (Mask)_mm_and_pd((__m128d)a, (__m128d)b);
+        return a & b;
+    }
     // With SSE2, which has no blend, in bit operations: GCC's `m ? a : b` there tests the mask
     // lane by lane with branches.
     [[gnu::always_inline]] static Value Select(Mask m, Value a, Value b) {
@@ -118,12 +124,23 @@ template <int N> struct VectorLanes {
     }
     [[gnu::always_inline]] static Value FromBits(Bits bits) { return (Value)bits; }
     // Arguments outside the range the fast formula covers go to the scalar function, lane by
-    // lane.
+    // lane. With SSE2 the lanes are found from the bits of the mask where the formula holds: its
+    // complement GCC would compute lane by lane. The wider lanes test the complement's lanes,
+    // which GCC compiles best.
     template <class Scalar>
-    [[gnu::always_inline]] static Value Patch(Mask outside, Value fast, Value x, Scalar f) {
-        if (Any(outside)) {
-            for (int j = 0; j < N; ++j)
-                if (outside[j]) fast[j] = f(x[j]);
+    [[gnu::always_inline]] static Value Fallback(Mask holds, Value fast, Value x, Scalar f) {
+        if constexpr (N == 2) {
+            const int lanes = LaneBitsSet(holds);
+            if (lanes != 3) {
+                for (int j = 0; j < N; ++j)
+                    if (((lanes >> j) & 1) == 0) fast[j] = f(x[j]);
+            }
+        } else {
+            const Mask outside = Not(holds);
+            if (Any(outside)) {
+                for (int j = 0; j < N; ++j)
+                    if (outside[j]) fast[j] = f(x[j]);
+            }
         }
         return fast;
     }

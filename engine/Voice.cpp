@@ -7,6 +7,9 @@
 #include "VoiceSteps.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
+#include <utility>
 
 namespace {
 // A split partner with a negative split starts a third of a cycle in, so the pair does not
@@ -98,13 +101,22 @@ void RestoreBegun(Voice& v, const BegunState& b) {
 // beginning reads the filter (its low-pass state, for the silence test) only once the volume
 // envelope has ended or its output is 0, and the filter's mix only while the filter is off and
 // fading: the first such sample is left for VoiceSample, after the filter has caught up.
-int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end,
+int BeginAhead(Voice& v, const VoiceRun<ScalarLane>& run, HeldEnvelopes held, int first, int end,
                SampleValues<ScalarLane>* s) {
+    // A volume envelope held at a non-zero output sounds through the run: every sample begins,
+    // and none is taken back.
+    const double loudness = EnvelopeOutput<ScalarLane>(
+        v.velocity, run.in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
+    if (held.volume && v.volumeEnvelope.stage != kStageOff && loudness != 0.0) {
+        for (int i = first; i < end; ++i)
+            BeginSample<ScalarLane>(v, run, i, s[i - first], held);
+        return end - first;
+    }
     for (int i = first; i < end; ++i) {
         if (v.volumeEnvelope.stage == kStageOff) return i - first;
         const BegunState saved = SaveBegun(v);
         SampleValues<ScalarLane>& values = s[i - first];
-        if (!BeginSample<ScalarLane>(v, run, i, values) || values.volumeOutput == 0.0) {
+        if (!BeginSample<ScalarLane>(v, run, i, values, held) || values.volumeOutput == 0.0) {
             RestoreBegun(v, saved);
             return i - first;
         }
@@ -179,15 +191,24 @@ private:
     double values[kAheadSamples];
 };
 
+// A waveform as a template argument, so that a pair's per-sample choice of waveform is made
+// once per run; kRunWave reads the run's own (one the waveforms do not name).
+constexpr int32_t kRunWave = -2;
+constexpr int32_t kWaveCount = 6; // kWaveSine to kWaveNoise
+
 // The oscillators and the filter through `count` begun samples from first on: sine pairs a
 // lane per sample first, then sample by sample the other pairs as VoiceSample runs them, the
 // mix and the filter, whose chain of dependent steps overlaps the oscillators' arithmetic.
+template <int32_t W1, int32_t W2>
 void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count,
                  SampleValues<ScalarLane>* s, double* out) {
     const VoiceInputs& in = run.in;
-    SinePairAhead pair1(v.osc1, v.osc1Partner, v.osc1SplitRatio, v.osc1SplitInverse, run.wave1,
+    if (count <= 0) return;
+    const int32_t wave1 = W1 == kRunWave ? run.wave1 : W1;
+    const int32_t wave2 = W2 == kRunWave ? run.wave2 : W2;
+    SinePairAhead pair1(v.osc1, v.osc1Partner, v.osc1SplitRatio, v.osc1SplitInverse, wave1,
                         in.phaseSines);
-    SinePairAhead pair2(v.osc2, v.osc2Partner, v.osc2SplitRatio, v.osc2SplitInverse, run.wave2,
+    SinePairAhead pair2(v.osc2, v.osc2Partner, v.osc2SplitRatio, v.osc2SplitInverse, wave2,
                         in.phaseSines);
     if (pair1.Ready())
         pair1.Run(
@@ -199,28 +220,74 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
             [&](int n) { return s[n].f2; }, [&](int n) { return s[n].osc2SplitMix; });
     // The outputs go to a local array first: a store through `out` could change the voice, as
     // far as the compiler knows, and would send the filter's state through memory every sample.
+    // The oscillators and the filter are kept in locals for the same reason.
     double y[kAheadSamples];
     Filter filter = v.filter;
-    for (int n = 0; n < count; ++n) {
-        SampleValues<ScalarLane>& values = s[n];
-        const double x = MixPairs<ScalarLane>(
-            in, first + n, values,
-            [&] {
-                return pair1.Ready() ? pair1.Value(n)
-                                     : Pair<ScalarLane>(v.osc1, v.osc1Partner, run.wave1, values.f1,
-                                                        v.osc1SplitRatio, v.osc1SplitInverse,
-                                                        values.osc1SplitMix, in.dt, true);
-            },
-            [&] {
-                return pair2.Ready() ? pair2.Value(n)
-                                     : Pair<ScalarLane>(v.osc2, v.osc2Partner, run.wave2, values.f2,
-                                                        v.osc2SplitRatio, v.osc2SplitInverse,
-                                                        values.osc2SplitMix, in.dt, true);
-            });
-        y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
-    }
+    Oscillator osc1 = v.osc1, osc1Partner = v.osc1Partner;
+    Oscillator osc2 = v.osc2, osc2Partner = v.osc2Partner;
+    const double split1[] = {v.osc1SplitRatio, v.osc1SplitInverse};
+    const double split2[] = {v.osc2SplitRatio, v.osc2SplitInverse};
+    // On and mixed in fully, with the shared coefficients, the filter stays so through the run
+    // and filters every begun sample: its output is then (1 - 1) x + 1 low, which is 0 x + low.
+    // That loop is a copy of its own, which the general filter's code does not crowd.
+    auto loop = [&](auto fullyOn) __attribute__((always_inline)) {
+        for (int n = 0; n < count; ++n) {
+            SampleValues<ScalarLane>& values = s[n];
+            const double x = MixPairs<ScalarLane>(
+                in, first + n, values,
+                [&] {
+                    return pair1.Ready()
+                               ? pair1.Value(n)
+                               : Pair<ScalarLane>(osc1, osc1Partner, wave1, values.f1, split1[0],
+                                                  split1[1], values.osc1SplitMix, in.dt, true);
+                },
+                [&] {
+                    return pair2.Ready()
+                               ? pair2.Value(n)
+                               : Pair<ScalarLane>(osc2, osc2Partner, wave2, values.f2, split2[0],
+                                                  split2[1], values.osc2SplitMix, in.dt, true);
+                });
+            if constexpr (decltype(fullyOn)::value) {
+                const FilterCoefficients<ScalarLane> c{in.filterG[first + n],
+                                                       in.filterD[first + n]};
+                y[n] = 0.0 * x + StepFilter<ScalarLane>(filter, c, x, true);
+            } else {
+                y[n] = FilterOutput<ScalarLane>(filter, run, first + n, values, x);
+            }
+        }
+    };
+    if (in.filterG != nullptr && in.filter.enabled && !in.filterAtRest && filter.mix == 1.0)
+        loop(std::true_type{});
+    else
+        loop(std::false_type{});
     std::copy(y, y + count, out + first);
     v.filter = filter;
+    v.osc1 = osc1;
+    v.osc1Partner = osc1Partner;
+    v.osc2 = osc2;
+    v.osc2Partner = osc2Partner;
+}
+
+using Finisher = void (*)(Voice&, const VoiceRun<ScalarLane>&, int, int, SampleValues<ScalarLane>*,
+                          double*);
+using FinisherRow = std::array<Finisher, kWaveCount>;
+
+template <int32_t W1, int32_t... W2>
+constexpr FinisherRow MakeFinisherRow(std::integer_sequence<int32_t, W2...>) {
+    return {FinishAhead<W1, W2>...};
+}
+template <int32_t... W1>
+constexpr std::array<FinisherRow, kWaveCount> MakeFinishers(std::integer_sequence<int32_t, W1...>) {
+    return {MakeFinisherRow<W1>(std::make_integer_sequence<int32_t, kWaveCount>{})...};
+}
+// FinishAhead for each pair of waveforms, by oscillator 1's and then oscillator 2's.
+constexpr std::array<FinisherRow, kWaveCount> kFinishers =
+    MakeFinishers(std::make_integer_sequence<int32_t, kWaveCount>{});
+
+Finisher FinisherOf(const VoiceRun<ScalarLane>& run) {
+    auto named = [](int32_t w) { return w >= 0 && w < kWaveCount; };
+    if (!named(run.wave1) || !named(run.wave2)) return FinishAhead<kRunWave, kRunWave>;
+    return kFinishers[static_cast<size_t>(run.wave1)][static_cast<size_t>(run.wave2)];
 }
 
 // Renders from `first` on, a stretch of begun samples at a time, and returns the sample where it
@@ -228,17 +295,29 @@ void FinishAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int count
 // are the voice's own steps in another order: the envelopes and pitches, then FM, then the
 // oscillators, then the filter, each touching state the others do not. A begun sample's
 // oscillators always run (its volume output is not 0), so their sum is the filter's input.
-int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, double* out) {
+int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, HeldEnvelopes held, int first, int end,
+                double* out) {
     SampleValues<ScalarLane> s[kAheadSamples];
+    const Finisher finish = FinisherOf(run);
     while (first < end) {
         const int wanted = std::min(kAheadSamples, end - first);
-        const int count = BeginAhead(v, run, first, first + wanted, s);
+        const int count = BeginAhead(v, run, held, first, first + wanted, s);
         if (run.in.fmOn) ModulateAhead(v, run, first, count, s);
-        FinishAhead(v, run, first, count, s, out);
+        finish(v, run, first, count, s, out);
         first += count;
         if (count < wanted) break;
     }
     return first;
+}
+
+// Whether the envelope's step leaves it as it is, to the bit: in its decay, that holds for every
+// later step with the same settings, and off it holds until a note starts.
+bool Holds(const Envelope& e, const EnvelopeSettings& s, double dt) {
+    if (e.stage == kStageOff) return true;
+    if (e.stage != kStageDecay) return false;
+    Envelope next = e;
+    Advance<ScalarLane>(next, s, dt, true);
+    return ScalarLane::AsBits(next.value) == ScalarLane::AsBits(e.value);
 }
 } // namespace
 
@@ -249,9 +328,12 @@ int RenderAhead(Voice& v, const VoiceRun<ScalarLane>& run, int first, int end, d
 void RenderVoiceRun(Voice& voice, const VoiceInputs& in, int first, int end, double* out) {
     const VoiceRun<ScalarLane> run{in, voice.osc1.waveform, voice.osc2.waveform,
                                    voice.OscillatorsKeepState()};
+    const HeldEnvelopes held{Holds(voice.volumeEnvelope, in.volumeEnvelope, in.dt),
+                             Holds(voice.modulationEnvelope, in.modulationEnvelope, in.dt),
+                             Holds(voice.vibratoEnvelope, in.vibratoEnvelope, in.dt)};
     const bool ahead = in.modulationFactors != nullptr && !voice.modulator.crossfading &&
                        (in.filter.enabled || in.filterAtRest);
-    if (ahead) first = RenderAhead(voice, run, first, end, out);
+    if (ahead) first = RenderAhead(voice, run, held, first, end, out);
     for (int i = first; i < end; ++i)
-        out[i] = VoiceSample<ScalarLane>(voice, run, i);
+        out[i] = VoiceSample<ScalarLane>(voice, run, i, held);
 }

@@ -18,6 +18,15 @@ template <class L> struct VoiceRun {
     typename L::Mask oscillatorsKeepState; // Voice::OscillatorsKeepState, voice by voice
 };
 
+// Voice by voice, the envelopes whose step leaves them as they are (a decay at a value it keeps,
+// or off): they stay so through the run, which no message interrupts, and their steps are
+// skipped. Vector lanes hold none.
+struct HeldEnvelopes {
+    bool volume = false;
+    bool modulation = false;
+    bool vibrato = false;
+};
+
 // What the first steps of a sample leave for the later ones.
 template <class L> struct SampleValues {
     typename L::Mask on;            // the voice sounds this sample
@@ -51,16 +60,16 @@ template <class L, class V> [[gnu::always_inline]] inline typename L::Mask IsAtR
 // are not computed.
 template <class L, class V>
 [[gnu::always_inline]] inline bool BeginSample(V& v, const VoiceRun<L>& run, int i,
-                                               SampleValues<L>& s) {
+                                               SampleValues<L>& s, HeldEnvelopes held = {}) {
     using Value = typename L::Value;
     const VoiceInputs& in = run.in;
     const double dt = in.dt;
     const typename L::Mask running = L::Not(IsAtRest<L>(v));
     if (!L::Any(running)) return false;
-    Advance<L>(v.volumeEnvelope, in.volumeEnvelope, dt, running);
-    Advance<L>(v.modulationEnvelope, in.modulationEnvelope, dt, running);
+    if (!held.volume) Advance<L>(v.volumeEnvelope, in.volumeEnvelope, dt, running);
+    if (!held.modulation) Advance<L>(v.modulationEnvelope, in.modulationEnvelope, dt, running);
     FlushSubnormal<L>(v.modulationEnvelope.value, running);
-    Advance<L>(v.vibratoEnvelope, in.vibratoEnvelope, dt, running);
+    if (!held.vibrato) Advance<L>(v.vibratoEnvelope, in.vibratoEnvelope, dt, running);
     s.volumeOutput =
         EnvelopeOutput<L>(v.velocity, in.volumeEnvelope.sensitivity, v.volumeEnvelope.value);
     s.on = running & L::Not((s.volumeOutput == 0.0) & (v.filter.low == 0.0));
@@ -221,9 +230,10 @@ FilterOutput(F& filter, const VoiceRun<L>& run, int i, SampleValues<L>& s, typen
 // and a zero output leaves the voices' sum as it is. The oscillators and the filter share no
 // state, so the filter's mix may move after the oscillators ran.
 template <class L, class V>
-[[gnu::always_inline]] inline typename L::Value VoiceSample(V& v, const VoiceRun<L>& run, int i) {
+[[gnu::always_inline]] inline typename L::Value VoiceSample(V& v, const VoiceRun<L>& run, int i,
+                                                            HeldEnvelopes held = {}) {
     SampleValues<L> s;
-    if (!BeginSample<L>(v, run, i, s)) return L::Splat(0.0);
+    if (!BeginSample<L>(v, run, i, s, held)) return L::Splat(0.0);
     if (run.in.fmOn && L::Any(s.oscillatorsOn)) Modulate<L>(v, run, i, s);
     const typename L::Value x = OscillatorInput<L>(v, run, i, s);
     return FilterOutput<L>(v.filter, run, i, s, x);

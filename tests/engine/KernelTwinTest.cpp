@@ -379,8 +379,9 @@ TEST(KernelTwins, SamplesInLanesGiveTheScalarValues) {
 }
 
 // A lone voice begins its samples ahead where the lanes compute its sines: the run must give the
-// samples and the state of the plain one, sample by sample, also where a voice ends in the middle
-// (some releases end within the run, some velocities silence a voice).
+// samples and the state of its steps one sample at a time, also where a voice ends in the middle
+// (some releases end within the run, some velocities silence a voice), where its envelopes hold
+// their sustain and where its filter is fully on.
 TEST(KernelTwins, AVoiceRunBegunAheadGivesTheSampleBySampleRun) {
     std::mt19937_64 random(1225);
     const double params[kParamSlots] = {};
@@ -395,13 +396,23 @@ TEST(KernelTwins, AVoiceRunBegunAheadGivesTheSampleBySampleRun) {
             const int32_t wave2 = random() % 2 ? kWaveSine : kWaves[random() % std::size(kWaves)];
             Voice ahead = RandomVoice(params, wave1, wave2, kWaveSaw, kWaveSine, random);
             if (random() % 2) ahead.velocity = 0.0;
+            if (random() % 2) {
+                ahead.volumeEnvelope = {kStageDecay, r.in.volumeEnvelope.sustain};
+                ahead.vibratoEnvelope = {kStageDecay, r.in.vibratoEnvelope.sustain};
+                if (random() % 2)
+                    ahead.modulationEnvelope = {kStageDecay, r.in.modulationEnvelope.sustain};
+            }
+            if (r.in.filter.enabled && random() % 2) ahead.filter.mix = 1.0;
             Voice plain = ahead;
             VoiceInputs aheadInputs = r.in;
             aheadInputs.modulationFactors = renderers.modulationFactors;
             aheadInputs.phaseSines = renderers.phaseSines;
             double a[kSamples], b[kSamples];
             RenderVoiceRun(ahead, aheadInputs, 0, kSamples, a);
-            RenderVoiceRun(plain, r.in, 0, kSamples, b);
+            const VoiceRun<ScalarLane> steps{r.in, plain.osc1.waveform, plain.osc2.waveform,
+                                             plain.OscillatorsKeepState()};
+            for (int i = 0; i < kSamples; ++i)
+                b[i] = VoiceSample<ScalarLane>(plain, steps, i);
             for (int i = 0; i < kSamples; ++i)
                 differing += !Same(a[i], b[i]);
             const std::vector<double> sa = StateOf(ahead), sb = StateOf(plain);
