@@ -8,6 +8,19 @@
 #include <functional>
 #include <thread>
 
+namespace {
+// Closes the window's own editor and opens `edited`'s in its place, an in-process editor of an
+// instance the test drives directly.
+void OpenInTheHostWindow(EditedInstance& p, Kolvane& edited, Window* editor) {
+    p.CloseEditor();
+    AEffect* effect = edited.Effect();
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
+    *editor = p.window.WaitForEditor();
+    ASSERT_NE(*editor, 0u) << "the in-process editor opens in the host window";
+}
+} // namespace
+
 // Neither the timer's repaint nor an exposure waits for stateLock: a host thread that keeps it
 // (a long bank load, say) never holds up the window, and the window never holds up the audio.
 TEST_F(EditorWindowTest, TheWindowPaintsWhileAHostThreadHoldsTheStateLock) {
@@ -19,15 +32,11 @@ TEST_F(EditorWindowTest, TheWindowPaintsWhileAHostThreadHoldsTheStateLock) {
     const Case cases[] = {{HostValue, "editor-window-locked-host-value.png"},
                           {Exposure, "editor-window-locked-exposure.png"}};
     constexpr float kQuieter = 0.2f;
-    EditedInstance& p = *plugin;
-    p.CloseEditor();
     Display* display = session.Connection();
     Kolvane edited(nullptr);
     AEffect* effect = edited.Effect();
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
-    Window editor = p.window.WaitForEditor();
-    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    Window editor = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenInTheHostWindow(*plugin, edited, &editor));
     ReferenceEditor reference;
     ExpectWindowShows(display, editor, reference.Colours(), "editor-window-before-lock.png");
     for (const Case& c : cases) {
@@ -59,14 +68,10 @@ TEST_F(EditorWindowTest, HostThreadChangesWhileTheWindowPaintsEndUpShown) {
                            kFilterCutoff, kVibratoAmount, kVoiceMode, kMasterVolume};
     constexpr int kRounds = 300;
     auto valueOf = [](int round) { return static_cast<float>((round % 11) / 10.0); };
-    EditedInstance& p = *plugin;
-    p.CloseEditor();
     Kolvane edited(nullptr);
     AEffect* effect = edited.Effect();
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, p.window.Handle(), 0.0f), 1);
-    Window editor = p.window.WaitForEditor();
-    ASSERT_NE(editor, 0u) << "the in-process editor opens in the host window";
+    Window editor = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenInTheHostWindow(*plugin, edited, &editor));
     std::thread host([&] {
         for (int round = 0; round < kRounds; ++round) {
             for (int index : indices)
